@@ -1,0 +1,62 @@
+#include "module/env/corvane_ini_c.h"
+
+#include "module/env/text_routines.h"
+#include "module/env/text_util.h"
+
+#include <limits>
+#include <vector>
+
+namespace corvane::module {
+
+namespace {
+
+constexpr int DefaultServerPort = 211;
+
+int serverPort(const platform::IniFile& settings)
+{
+    const auto text = settings.value("Server Information", "ServerPort");
+    if (!text)
+        return DefaultServerPort;
+    const auto port = detail::parseInteger(detail::trimmed(*text));
+    if (!port || *port < std::numeric_limits<int>::min() || *port > std::numeric_limits<int>::max())
+        return DefaultServerPort;
+    return static_cast<int>(*port);
+}
+
+Variant serverList(const platform::IniFile& settings)
+{
+    std::string names(detail::trimmed(settings.value("Server Information", "ComputerName", "127.0.0.1")));
+    if (!names.empty() && names.back() == ';')
+        names.pop_back();
+    if (names.empty())
+        return {};
+    // every address as written between the separators, an empty one included
+    std::vector<std::string> addresses;
+    const int count = CountTokens(names, ";");
+    for (int i = 1; i <= count; ++i)
+        addresses.push_back(GetToken(names, ";", i));
+    const int port = serverPort(settings);
+    Variant servers = Variant::array({{0, 1}, {0, static_cast<std::int32_t>(addresses.size()) - 1}});
+    for (std::size_t i = 0; i < addresses.size(); ++i) {
+        servers.at(0, static_cast<std::int32_t>(i)) = Variant(addresses[i]);
+        servers.at(1, static_cast<std::int32_t>(i)) = Variant(port);
+    }
+    return servers;
+}
+
+} // namespace
+
+TCorvaneIniC::TCorvaneIniC()
+{
+    try {
+        if (!readRegistry("ClientPath", ClientPath) || ClientPath.empty())
+            return;
+        const platform::IniFile settings = loadSettings(ClientPath, "CorvaneC.ini");
+        readCodePages(settings);
+        Servers = serverList(settings);
+    } catch (...) {
+        // an unreadable environment leaves what has been read so far
+    }
+}
+
+} // namespace corvane::module

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "module/env/corvane_ini.h"
+
+#include <corvane/variant.h>
+
+namespace corvane::module {
+
+/// The client settings: registry "ClientPath" and "CorvaneC.ini", read once when created.
+/// A missing registry key or an empty ClientPath leaves the defaults and no servers.
+class TCorvaneIniC : public CorvaneIni {
+public:
+    TCorvaneIniC();
+
+    /// Ends with "/"; "" when not set.
+    std::string ClientPath;
+    /// Application servers: a two-dimensional array [0..1, 0..n-1], [0, i] the address
+    /// (text) and [1, i] the port (integer); Empty when there are none.
+    Variant Servers;
+};
+
+} // namespace corvane::module

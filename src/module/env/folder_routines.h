@@ -1,0 +1,13 @@
+#pragma once
+
+#include <string>
+
+namespace corvane::module {
+
+/// The user's temporary folder, ending with "/".
+std::string TempFolder();
+/// Registry value "ClientPath" of the shell's key, else "ServerPath"; "" when neither is
+/// set. Separators are given as "/".
+std::string InstallFolder();
+
+} // namespace corvane::module
