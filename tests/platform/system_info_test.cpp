@@ -14,7 +14,7 @@
 // separator test sets; that is glibc's, not ours.
 extern "C" __attribute__((visibility("default"))) const char* __lsan_default_suppressions()
 {
-    return "leak:__argz_add_sep\n";
+    return "leak:argz_add_sep\n";
 }
 
 namespace platform = corvane::platform;

@@ -103,8 +103,8 @@ TEST(ControllerAbi, FieldsFollowTheTableOfOperationsInOrder)
 
 TEST(ControllerAbi, RaiseEventCallsAssignedCallbackOnly)
 {
-    Controller controller;
     bool destroyed = false;
+    Controller controller;
     controller.destroyed = &destroyed;
     controller.DoCreated(); // not assigned: dropped
     struct Seen {
