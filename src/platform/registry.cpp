@@ -1,4 +1,5 @@
 #include "platform/registry.h"
+#include "platform/text.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -6,11 +7,6 @@
 namespace corvane::platform {
 
 namespace {
-
-char lowerAscii(char c)
-{
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
 
 // The comparable form of a key path: lower case, "\" as the only separator, no empty
 // components, and without the root key, since the file holds machine-wide keys only.
@@ -34,12 +30,6 @@ std::string canonicalKeyPath(std::string_view path)
     if (out.starts_with(Root) && out[Root.size()] == '\\')
         out.erase(0, Root.size() + 1);
     return out;
-}
-
-bool equalsNoCase(std::string_view a, std::string_view b)
-{
-    return a.size() == b.size()
-        && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return lowerAscii(x) == lowerAscii(y); });
 }
 
 } // namespace

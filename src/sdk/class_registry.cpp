@@ -1,5 +1,6 @@
 #include <corvane/class_registry.h>
 
+#include "platform/text.h"
 #include "platform/library.h"
 #include "platform/registry.h"
 
@@ -10,30 +11,12 @@ namespace corvane {
 
 namespace {
 
-std::string lowered(std::string_view name)
-{
-    std::string key(name);
-    for (char& c : key)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return key;
-}
-
-std::string trimmed(std::string_view text)
-{
-    const auto first = text.find_first_not_of(" \t");
-    if (first == std::string_view::npos)
-        return {};
-    const auto last = text.find_last_not_of(" \t");
-    return std::string(text.substr(first, last - first + 1));
-}
-
 // "[Classes]" entry: "library;symbol" or just "library".
 std::shared_ptr<Dispatch> createFromLibrary(std::string_view className, const std::string& entry)
 {
     const auto semicolon = entry.find(';');
-    const std::string library = trimmed(entry.substr(0, semicolon));
-    std::string symbol = semicolon == std::string::npos ? std::string() : trimmed(entry.substr(semicolon + 1));
+    const std::string library(platform::trimmed(std::string_view(entry).substr(0, semicolon)));
+    std::string symbol(semicolon == std::string::npos ? std::string_view() : platform::trimmed(std::string_view(entry).substr(semicolon + 1)));
     if (symbol.empty())
         symbol = DefaultFactorySymbol;
     auto loaded = platform::Library::load(library);
@@ -69,19 +52,19 @@ ClassRegistry& ClassRegistry::instance()
 void ClassRegistry::registerClass(std::string_view className, Factory factory)
 {
     const std::lock_guard lock(m_state->mutex);
-    m_state->factories[lowered(className)] = std::move(factory);
+    m_state->factories[platform::lowered(className)] = std::move(factory);
 }
 
 void ClassRegistry::unregisterClass(std::string_view className)
 {
     const std::lock_guard lock(m_state->mutex);
-    m_state->factories.erase(lowered(className));
+    m_state->factories.erase(platform::lowered(className));
 }
 
 bool ClassRegistry::isRegistered(std::string_view className) const
 {
     const std::lock_guard lock(m_state->mutex);
-    return m_state->factories.count(lowered(className)) != 0;
+    return m_state->factories.count(platform::lowered(className)) != 0;
 }
 
 std::shared_ptr<Dispatch> ClassRegistry::create(std::string_view className)
@@ -89,7 +72,7 @@ std::shared_ptr<Dispatch> ClassRegistry::create(std::string_view className)
     Factory factory;
     {
         const std::lock_guard lock(m_state->mutex);
-        if (const auto found = m_state->factories.find(lowered(className)); found != m_state->factories.end())
+        if (const auto found = m_state->factories.find(platform::lowered(className)); found != m_state->factories.end())
             factory = found->second;
     }
     if (factory) {
@@ -98,7 +81,7 @@ std::shared_ptr<Dispatch> ClassRegistry::create(std::string_view className)
         throw DispatchError("the factory of " + std::string(className) + " made no object");
     }
     if (const auto classes = platform::RegistryKey::open("Classes"))
-        if (const auto entry = classes->readString(className); entry && !trimmed(*entry).empty())
+        if (const auto entry = classes->readString(className); entry && !platform::trimmed(*entry).empty())
             return createFromLibrary(className, *entry);
     throw DispatchError("unknown class '" + std::string(className) + "'");
 }

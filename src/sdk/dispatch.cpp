@@ -1,21 +1,10 @@
 #include <corvane/dispatch.h>
 
+#include "platform/text.h"
+
 #include <unordered_map>
 
 namespace corvane {
-
-namespace {
-
-std::string lowered(std::string_view name)
-{
-    std::string key(name);
-    for (char& c : key)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return key;
-}
-
-} // namespace
 
 Dispatch::~Dispatch() = default;
 
@@ -39,23 +28,23 @@ std::string DispatchObject::className() const { return m_className; }
 
 void DispatchObject::addMethod(std::string name, Method method)
 {
-    m_members->methods[lowered(name)] = std::move(method);
+    m_members->methods[platform::lowered(name)] = std::move(method);
 }
 
 void DispatchObject::addProperty(std::string name, Getter getter, Setter setter)
 {
-    m_members->properties[lowered(name)] = {std::move(getter), std::move(setter)};
+    m_members->properties[platform::lowered(name)] = {std::move(getter), std::move(setter)};
 }
 
 bool DispatchObject::hasMember(std::string_view name) const
 {
-    const std::string key = lowered(name);
+    const std::string key = platform::lowered(name);
     return m_members->methods.count(key) || m_members->properties.count(key);
 }
 
 Variant DispatchObject::invoke(std::string_view member, std::vector<Variant>& args)
 {
-    const std::string key = lowered(member);
+    const std::string key = platform::lowered(member);
     if (const auto method = m_members->methods.find(key); method != m_members->methods.end())
         return method->second(args);
     // Late binding lets a caller read a property with a call that has no arguments.
@@ -67,7 +56,7 @@ Variant DispatchObject::invoke(std::string_view member, std::vector<Variant>& ar
 
 Variant DispatchObject::getProperty(std::string_view name)
 {
-    const auto property = m_members->properties.find(lowered(name));
+    const auto property = m_members->properties.find(platform::lowered(name));
     if (property == m_members->properties.end() || !property->second.getter)
         throw DispatchError(m_className + " has no readable property '" + std::string(name) + "'");
     return property->second.getter();
@@ -75,7 +64,7 @@ Variant DispatchObject::getProperty(std::string_view name)
 
 void DispatchObject::setProperty(std::string_view name, const Variant& value)
 {
-    const auto property = m_members->properties.find(lowered(name));
+    const auto property = m_members->properties.find(platform::lowered(name));
     if (property == m_members->properties.end() || !property->second.setter)
         throw DispatchError(m_className + " has no writable property '" + std::string(name) + "'");
     property->second.setter(value);

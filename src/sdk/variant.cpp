@@ -3,6 +3,7 @@
 #include <corvane/datetime.h>
 #include <corvane/dispatch.h>
 
+#include "platform/text.h"
 #include "platform/codepage.h"
 
 #include <algorithm>
@@ -32,32 +33,10 @@ std::size_t elementCountOf(std::span<const ArrayBounds> bounds)
     return count;
 }
 
-std::string_view trimmed(std::string_view text)
-{
-    const auto isBlank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-    while (!text.empty() && isBlank(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && isBlank(text.back()))
-        text.remove_suffix(1);
-    return text;
-}
-
-bool equalsNoCase(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
-        if (lower(a[i]) != lower(b[i]))
-            return false;
-    }
-    return true;
-}
-
 // The old toolkit reads integers in decimal or, after "$", in hexadecimal.
 std::optional<std::int64_t> parseInteger(std::string_view text)
 {
-    text = trimmed(text);
+    text = platform::trimmed(text);
     bool negative = false;
     if (!text.empty() && (text.front() == '-' || text.front() == '+')) {
         negative = text.front() == '-';
@@ -91,7 +70,7 @@ std::optional<std::int64_t> parseInteger(std::string_view text)
 // A decimal number with "." as the decimal point and an optional exponent.
 std::optional<double> parseFloat(std::string_view text)
 {
-    text = trimmed(text);
+    text = platform::trimmed(text);
     if (!text.empty() && text.front() == '+')
         text.remove_prefix(1);
     if (text.empty())
@@ -106,7 +85,7 @@ std::optional<double> parseFloat(std::string_view text)
 // "2024/03/05", "2024-03-05", either optionally followed by " hh:mm[:ss[.zzz]]".
 std::optional<double> parseDateTimeText(std::string_view text)
 {
-    text = trimmed(text);
+    text = platform::trimmed(text);
     int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0, millisecond = 0;
     char sep1 = 0, sep2 = 0;
     const std::string copy(text);
@@ -114,7 +93,7 @@ std::optional<double> parseDateTimeText(std::string_view text)
     if (std::sscanf(copy.c_str(), "%4d%c%2d%c%2d%n", &year, &sep1, &month, &sep2, &day, &consumed) != 5
         || sep1 != sep2 || (sep1 != '/' && sep1 != '-' && sep1 != '.'))
         return std::nullopt;
-    std::string_view rest = trimmed(text.substr(static_cast<std::size_t>(consumed)));
+    std::string_view rest = platform::trimmed(text.substr(static_cast<std::size_t>(consumed)));
     if (!rest.empty()) {
         const std::string time(rest);
         int used = 0;
@@ -414,10 +393,10 @@ bool Variant::toBool() const
     case Kind::Text:
     case Kind::WideText: {
         const std::string text = toText();
-        const std::string_view t = trimmed(text);
-        if (equalsNoCase(t, "true"))
+        const std::string_view t = platform::trimmed(text);
+        if (platform::equalsNoCase(t, "true"))
             return true;
-        if (equalsNoCase(t, "false"))
+        if (platform::equalsNoCase(t, "false"))
             return false;
         if (const auto v = parseFloat(t))
             return *v != 0.0;

@@ -2,6 +2,8 @@
 
 // Small text helpers shared by the environment routines; no other layer uses them.
 
+#include "platform/text.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -11,8 +13,7 @@ namespace corvane::module::detail {
 
 /// Leading and trailing blanks and control characters (codes up to 32) removed.
 std::string_view trimmed(std::string_view text);
-/// Letter case ignored for ASCII letters only; other bytes compare exactly.
-bool equalsNoCase(std::string_view a, std::string_view b);
+using platform::equalsNoCase;
 /// A whole text of decimal digits with an optional sign; nullopt for anything else,
 /// including a number that does not fit in 64 bits.
 std::optional<std::int64_t> parseInteger(std::string_view text);
