@@ -1,8 +1,8 @@
 #include <corvane/class_registry.h>
 
-#include "platform/text.h"
 #include "platform/library.h"
 #include "platform/registry.h"
+#include "platform/text.h"
 
 #include <mutex>
 #include <unordered_map>

@@ -3,8 +3,8 @@
 #include <corvane/datetime.h>
 #include <corvane/dispatch.h>
 
-#include "platform/text.h"
 #include "platform/codepage.h"
+#include "platform/text.h"
 
 #include <algorithm>
 #include <cerrno>
