@@ -621,11 +621,17 @@ std::string Variant::debugString() const
     case Kind::Array: {
         const auto& data = arrayData();
         std::string text = "Array[";
-        for (std::size_t d = 0; d < data.bounds.size(); ++d)
-            text += (d ? "," : "") + std::to_string(data.bounds[d].low) + ".." + std::to_string(data.bounds[d].high);
+        for (std::size_t d = 0; d < data.bounds.size(); ++d) {
+            text += d ? "," : "";
+            text += std::to_string(data.bounds[d].low);
+            text += "..";
+            text += std::to_string(data.bounds[d].high);
+        }
         text += "](";
-        for (std::size_t i = 0; i < data.elements.size(); ++i)
-            text += (i ? ", " : "") + data.elements[i].debugString();
+        for (std::size_t i = 0; i < data.elements.size(); ++i) {
+            text += i ? ", " : "";
+            text += data.elements[i].debugString();
+        }
         return text + ")";
     }
     }
