@@ -31,3 +31,20 @@ function(corvane_test name)
   target_link_libraries(${name} PRIVATE corvane_test_support ${ARG_LIBS} GTest::gtest)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${ARG_PROPERTIES})
 endfunction()
+
+# Libraries loaded by name at run time (the plug-in, its outside libraries, server
+# modules) all land in one folder, so each finds the others next to itself.
+set(CORVANE_RUNTIME_DIR ${PROJECT_BINARY_DIR}/lib)
+
+# corvane_runtime_library(NAME SOURCES ... [PRIVATE ...]): a MODULE library without the
+# "lib" prefix (NAME.so), hidden visibility, installed to <libdir>/corvane.
+function(corvane_runtime_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;PRIVATE" ${ARGN})
+  add_library(${name} MODULE ${ARG_SOURCES})
+  set_target_properties(${name} PROPERTIES PREFIX "" OUTPUT_NAME ${name}
+    LIBRARY_OUTPUT_DIRECTORY ${CORVANE_RUNTIME_DIR}
+    CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+  target_compile_options(${name} PRIVATE ${CORVANE_WARNINGS})
+  target_link_libraries(${name} PRIVATE ${ARG_PRIVATE})
+  install(TARGETS ${name} LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/corvane)
+endfunction()
