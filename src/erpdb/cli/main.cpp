@@ -1,0 +1,104 @@
+// corvane-erpdb: creates, seeds and looks after company databases.
+//
+//   corvane-erpdb seed --db DEMO (--data DIR | --config CorvaneS.ini) [--institutions N] [--iterations N]
+//   corvane-erpdb generate --db NAME (--data DIR | --config FILE) --institutions N
+//   corvane-erpdb migrate --db NAME (--data DIR | --config FILE)
+//   corvane-erpdb set-password --db NAME (--data DIR | --config FILE) --user ID   (password on stdin)
+//   corvane-erpdb grant-reader --db NAME --config FILE
+#include "erpdb/company_data.h"
+#include "erpdb/database.h"
+#include "erpdb/erpdb_config.h"
+#include "erpdb/schema.h"
+#include "erpdb/seed.h"
+
+#include <charconv>
+#include <exception>
+#include <iostream>
+#include <map>
+#include <string>
+
+using namespace corvane::erpdb;
+
+namespace {
+
+int usage()
+{
+    std::cerr << "usage:\n"
+                 "  corvane-erpdb seed --db NAME (--data DIR | --config CorvaneS.ini) [--institutions N] [--iterations N]\n"
+                 "  corvane-erpdb generate --db NAME (--data DIR | --config FILE) --institutions N\n"
+                 "  corvane-erpdb migrate --db NAME (--data DIR | --config FILE)\n"
+                 "  corvane-erpdb set-password --db NAME (--data DIR | --config FILE) --user ID  (password on stdin)\n"
+                 "  corvane-erpdb grant-reader --db NAME --config FILE\n";
+    return 2;
+}
+
+int number(const std::map<std::string, std::string>& options, const std::string& key, int fallback)
+{
+    const auto it = options.find(key);
+    if (it == options.end())
+        return fallback;
+    int value = 0;
+    const auto [end, ec] = std::from_chars(it->second.data(), it->second.data() + it->second.size(), value);
+    if (ec != std::errc() || end != it->second.data() + it->second.size() || value < 0)
+        throw std::invalid_argument("--" + key + " expects a number, not " + it->second);
+    return value;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 2)
+        return usage();
+    const std::string command = argv[1];
+    std::map<std::string, std::string> options;
+    for (int i = 2; i < argc; ++i) {
+        std::string arg = argv[i];
+        if (!arg.starts_with("--") || i + 1 == argc)
+            return usage();
+        options[arg.substr(2)] = argv[++i];
+    }
+    if (!options.count("db") || (options.count("data") == options.count("config")))
+        return usage();
+
+    try {
+        const ErpDbConfig config = options.count("config") ? ErpDbConfig::load(options["config"])
+                                                           : ErpDbConfig::sqlite(options["data"]);
+        const std::string& name = options["db"];
+        if (command == "seed") {
+            auto database = Database::open(config, name, OpenMode::CreateIfMissing);
+            SeedOptions seed;
+            seed.generatedInstitutions = number(options, "institutions", 0);
+            seed.passwordIterations = number(options, "iterations", DefaultPasswordIterations);
+            seedDemo(*database, seed);
+            std::cout << "seeded " << name << " (" << backendName(config.backend) << ", schema "
+                      << database->schemaVersion() << ")\n";
+        } else if (command == "generate") {
+            auto database = Database::open(config, name);
+            const int count = number(options, "institutions", 0);
+            generateInstitutions(database->connection(), count);
+            std::cout << "added " << count << " institutions to " << name << "\n";
+        } else if (command == "migrate") {
+            auto database = Database::open(config, name, OpenMode::CreateIfMissing);
+            std::cout << name << " is at schema version " << database->schemaVersion() << "\n";
+        } else if (command == "set-password") {
+            if (!options.count("user"))
+                return usage();
+            std::string password;
+            std::getline(std::cin, password);
+            auto database = Database::open(config, name);
+            setUserPassword(database->connection(), options["user"], password, DefaultPasswordIterations);
+            std::cout << "password of " << options["user"] << " changed\n";
+        } else if (command == "grant-reader") {
+            auto database = Database::open(config, name);
+            database->grantReader();
+            std::cout << "reader role of " << name << " granted\n";
+        } else {
+            return usage();
+        }
+    } catch (const std::exception& error) {
+        std::cerr << "corvane-erpdb: " << error.what() << "\n";
+        return 1;
+    }
+    return 0;
+}

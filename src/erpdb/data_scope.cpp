@@ -1,0 +1,77 @@
+#include "erpdb/data_scope.h"
+
+#include "erpdb/sql_text.h"
+
+#include <charconv>
+
+namespace corvane::erpdb {
+
+namespace {
+constexpr char Separator = '\x03';
+}
+
+DataScope DataScope::parse(std::string_view text)
+{
+    if (text.empty())
+        return everything();
+
+    std::vector<std::string> fields;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        const auto end = text.find(Separator, start);
+        if (end == std::string_view::npos) {
+            // Every field ends with chr(3); text after the last one is not a field.
+            if (start < text.size())
+                fields.emplace_back(text.substr(start));
+            break;
+        }
+        fields.emplace_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    if (fields.size() < 2)
+        return fields.size() == 1 && (fields[0].empty() || fields[0] == "0") ? everything()
+                                                                             : DataScope(Mode::Nothing, {});
+
+    const std::string& mode = fields[0];
+    const std::string& countText = fields[1];
+    long count = -1;
+    const auto [end, ec] = std::from_chars(countText.data(), countText.data() + countText.size(), count);
+    if (ec != std::errc() || end != countText.data() + countText.size() || count < 0
+        || static_cast<std::size_t>(count) != fields.size() - 2)
+        return DataScope(Mode::Nothing, {});
+
+    std::vector<std::string> values(fields.begin() + 2, fields.end());
+    if (mode.empty() || mode == "0")
+        return everything();
+    if (values.empty())
+        return DataScope(Mode::Nothing, {});
+    if (detail::equalsNoCase(mode, "KIND"))
+        return DataScope(Mode::Kinds, std::move(values));
+    if (detail::equalsNoCase(mode, "CODE"))
+        return DataScope(Mode::Codes, std::move(values));
+    return DataScope(Mode::Nothing, {});
+}
+
+void DataScope::narrowInstitutions(std::string& sql, Params& params, std::string_view alias) const
+{
+    switch (m_mode) {
+    case Mode::Everything:
+        return;
+    case Mode::Nothing:
+        sql += " AND 1 = 0";
+        return;
+    case Mode::Kinds:
+    case Mode::Codes:
+        break;
+    }
+    sql += " AND ";
+    sql += alias;
+    sql += m_mode == Mode::Kinds ? ".kind IN (" : ".code IN (";
+    for (std::size_t i = 0; i < m_values.size(); ++i) {
+        params.emplace_back(m_values[i]);
+        sql += (i ? ", $" : "$") + std::to_string(params.size());
+    }
+    sql += ")";
+}
+
+} // namespace corvane::erpdb

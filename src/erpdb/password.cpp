@@ -1,0 +1,96 @@
+#include "erpdb/password.h"
+
+#include <openssl/crypto.h>
+#include <openssl/evp.h>
+#include <openssl/rand.h>
+
+#include <charconv>
+#include <stdexcept>
+#include <vector>
+
+namespace corvane::erpdb {
+
+namespace {
+
+constexpr std::string_view Scheme = "pbkdf2-sha256";
+constexpr int SaltBytes = 16;
+constexpr int HashBytes = 32;
+// A stored hash with more work than this is refused rather than hanging a login.
+constexpr int MaxIterations = 10000000;
+
+std::string base64(const unsigned char* data, int size)
+{
+    std::string out(static_cast<std::size_t>(4 * ((size + 2) / 3)) + 1, '\0');
+    const int written = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()), data, size);
+    out.resize(static_cast<std::size_t>(written));
+    return out;
+}
+
+bool unbase64(std::string_view text, std::vector<unsigned char>& out, int expected)
+{
+    if (text.empty() || text.size() % 4 != 0)
+        return false;
+    out.assign(text.size() / 4 * 3 + 1, 0);
+    const int written = EVP_DecodeBlock(out.data(), reinterpret_cast<const unsigned char*>(text.data()),
+                                        static_cast<int>(text.size()));
+    if (written < 0)
+        return false;
+    // EVP_DecodeBlock counts the padding bytes as data.
+    int padding = 0;
+    for (auto it = text.rbegin(); it != text.rend() && *it == '='; ++it)
+        ++padding;
+    if (written - padding != expected)
+        return false;
+    out.resize(static_cast<std::size_t>(expected));
+    return true;
+}
+
+bool derive(std::string_view password, const unsigned char* salt, int iterations, unsigned char* hash)
+{
+    return PKCS5_PBKDF2_HMAC(password.data(), static_cast<int>(password.size()), salt, SaltBytes, iterations,
+                             EVP_sha256(), HashBytes, hash)
+        == 1;
+}
+
+} // namespace
+
+std::string hashPassword(std::string_view password, int iterations)
+{
+    if (iterations < 1 || iterations > MaxIterations)
+        throw std::invalid_argument("password hash iterations out of range");
+    unsigned char salt[SaltBytes];
+    unsigned char hash[HashBytes];
+    if (RAND_bytes(salt, SaltBytes) != 1 || !derive(password, salt, iterations, hash))
+        throw std::runtime_error("cannot hash a password (OpenSSL)");
+    return std::string(Scheme) + "$" + std::to_string(iterations) + "$" + base64(salt, SaltBytes) + "$"
+        + base64(hash, HashBytes);
+}
+
+bool verifyPassword(std::string_view password, std::string_view storedHash)
+{
+    std::vector<std::string_view> parts;
+    std::size_t start = 0;
+    for (;;) {
+        const auto end = storedHash.find('$', start);
+        parts.push_back(storedHash.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
+        if (end == std::string_view::npos)
+            break;
+        start = end + 1;
+    }
+    if (parts.size() != 4 || parts[0] != Scheme)
+        return false;
+    int iterations = 0;
+    const auto [end, ec] = std::from_chars(parts[1].data(), parts[1].data() + parts[1].size(), iterations);
+    if (ec != std::errc() || end != parts[1].data() + parts[1].size() || iterations < 1 || iterations > MaxIterations)
+        return false;
+    std::vector<unsigned char> salt;
+    std::vector<unsigned char> expected;
+    if (!unbase64(parts[2], salt, SaltBytes) || !unbase64(parts[3], expected, HashBytes))
+        return false;
+    unsigned char hash[HashBytes];
+    if (!derive(password, salt.data(), iterations, hash))
+        return false;
+    return CRYPTO_memcmp(hash, expected.data(), HashBytes) == 0;
+}
+
+} // namespace corvane::erpdb

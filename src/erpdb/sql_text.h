@@ -1,0 +1,13 @@
+#pragma once
+
+#include <string_view>
+
+namespace corvane::erpdb::detail {
+
+bool equalsNoCase(std::string_view a, std::string_view b);
+bool isIdentifierChar(char c);
+/// The text after leading blanks, "-- ..." line comments and "/* ... */" comments.
+/// An unterminated or nested block comment gives the empty text.
+std::string_view skipBlanksAndComments(std::string_view sql);
+
+} // namespace corvane::erpdb::detail
