@@ -18,6 +18,14 @@ namespace {
 class Direction {
 public:
     explicit Direction(const char* configFile) : m_configFile(configFile) {}
+    // Runs when the library is unloaded.
+    ~Direction()
+    {
+        if (m_converter != reinterpret_cast<opencc_t>(-1))
+            opencc_close(m_converter);
+    }
+    Direction(const Direction&) = delete;
+    Direction& operator=(const Direction&) = delete;
 
     char* convert(const char* text)
     {
