@@ -59,19 +59,24 @@ ValidatorObject::ValidatorObject(std::shared_ptr<ServicesContext> context)
     });
 }
 
+std::vector<erpdb::Row> ValidatorObject::find(const Variant& table, const Variant& kind, const Variant& dbName,
+                                              const Variant& keys, bool allKeys)
+{
+    const Lookup lookup = readArguments(table, kind, dbName, keys, allKeys);
+    auto& database = m_context->databases.get(lookup.dbName);
+    try {
+        return erpdb::findRecords(database.connection(), lookup.table, lookup.kind, lookup.keys,
+                                  erpdb::DataScope::parse(m_baseLimited));
+    } catch (const erpdb::DbError& error) {
+        throw DispatchError(error.what());
+    }
+}
+
 bool ValidatorObject::CheckValue(const Variant& table, const Variant& kind, const Variant& dbName,
                                  const Variant& keys, Variant& row)
 {
     row = Variant();
-    const Lookup lookup = readArguments(table, kind, dbName, keys, true);
-    auto& database = m_context->databases.get(lookup.dbName);
-    std::vector<erpdb::Row> found;
-    try {
-        found = erpdb::findRecords(database.connection(), lookup.table, lookup.kind, lookup.keys,
-                                   erpdb::DataScope::parse(m_baseLimited));
-    } catch (const erpdb::DbError& error) {
-        throw DispatchError(error.what());
-    }
+    const std::vector<erpdb::Row> found = find(table, kind, dbName, keys, true);
     if (found.empty())
         return false;
     row = detail::rowVariant(found.front());
@@ -82,15 +87,7 @@ bool ValidatorObject::QueryData(const Variant& table, const Variant& kind, const
                                 const Variant& keys, Variant& rows)
 {
     rows = Variant();
-    const Lookup lookup = readArguments(table, kind, dbName, keys, false);
-    auto& database = m_context->databases.get(lookup.dbName);
-    std::vector<erpdb::Row> found;
-    try {
-        found = erpdb::findRecords(database.connection(), lookup.table, lookup.kind, lookup.keys,
-                                   erpdb::DataScope::parse(m_baseLimited));
-    } catch (const erpdb::DbError& error) {
-        throw DispatchError(error.what());
-    }
+    const std::vector<erpdb::Row> found = find(table, kind, dbName, keys, false);
     if (found.empty())
         return false;
     std::vector<Variant> records;

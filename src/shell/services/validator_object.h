@@ -2,8 +2,11 @@
 
 #include <corvane/dispatch.h>
 
+#include "erpdb/result_set.h"
+
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace corvane::shell {
 
@@ -34,6 +37,9 @@ public:
     const std::string& baseLimited() const { return m_baseLimited; }
 
 private:
+    std::vector<erpdb::Row> find(const Variant& table, const Variant& kind, const Variant& dbName,
+                                 const Variant& keys, bool allKeys);
+
     std::shared_ptr<ServicesContext> m_context;
     std::int32_t m_productId = 0;
     std::string m_baseLimited;

@@ -1,0 +1,796 @@
+#include "toolkit/form.h"
+
+#include "toolkit/application.h"
+#include "toolkit/button.h"
+#include "toolkit/color.h"
+#include "toolkit/dialog_service.h"
+#include "toolkit/form_loader.h"
+#include "toolkit/menu.h"
+#include "toolkit/widget_bridge.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QEventLoop>
+#include <QKeyEvent>
+#include <QMenuBar>
+#include <QScreen>
+#include <QWidget>
+
+#include <algorithm>
+
+namespace corvane::toolkit {
+
+namespace {
+
+// The old system's WM_USER + 10, as a synchronous Qt event.
+const QEvent::Type OpenWindowRequestType = QEvent::Type(QEvent::User + 10);
+
+class OpenWindowRequestEvent : public QEvent {
+public:
+    explicit OpenWindowRequestEvent(Control& target)
+        : QEvent(OpenWindowRequestType)
+        , target(&target)
+    {
+    }
+    Control* target;
+};
+
+class FormWindow : public detail::Bridged<QWidget> {
+public:
+    Form* form = nullptr;
+    QMenuBar* menuBar = nullptr;
+
+protected:
+    void closeEvent(QCloseEvent* event) override
+    {
+        // The window system asks to close: the form decides (OnCloseQuery, OnClose).
+        event->ignore();
+        if (form && !form->isDestroying())
+            form->close();
+    }
+    bool event(QEvent* event) override
+    {
+        if (event->type() == OpenWindowRequestType) {
+            if (form)
+                form->openWindowRequest(*static_cast<OpenWindowRequestEvent*>(event)->target);
+            return true;
+        }
+        return Bridged<QWidget>::event(event);
+    }
+};
+
+void findButtons(const Control& parent, std::vector<Button*>& out)
+{
+    for (Control* c : parent.controls()) {
+        if (auto* b = dynamic_cast<Button*>(c))
+            out.push_back(b);
+        findButtons(*c, out);
+    }
+}
+
+} // namespace
+
+Form::Form(Component* owner)
+    : Control(owner, new FormWindow)
+{
+    auto* window = static_cast<FormWindow*>(widget());
+    window->form = this;
+    window->setWindowFlags(Qt::Window);
+    m_client = new QWidget(window);
+    m_client->show();
+    m_visible = false;
+    setFillsBackground(true);
+    applyColor();
+    setBounds(0, 0, 320, 240);
+    Application::instance().m_forms.push_back(this);
+}
+
+Form::~Form()
+{
+    beginDestroy();
+    auto& forms = Application::instance().m_forms;
+    forms.erase(std::remove(forms.begin(), forms.end(), this), forms.end());
+    if (m_modalLoop)
+        m_modalLoop->quit();
+    if (widget())
+        widget()->hide();
+    destroyComponents();
+}
+
+const PropertyTable& Form::properties()
+{
+    static const PropertyTable table =
+        PropertyTable::derive("TForm", Control::properties())
+            .add("Caption", &Form::caption, &Form::setCaption)
+            .add("ClientWidth", &Form::clientWidth, &Form::setClientWidth)
+            .add("ClientHeight", &Form::clientHeight, &Form::setClientHeight)
+            .add("KeyPreview", &Form::keyPreview, &Form::setKeyPreview)
+            .addEnum("BorderStyle", &Form::borderStyle, &Form::setBorderStyle,
+                     {"bsNone", "bsSingle", "bsSizeable", "bsDialog", "bsToolWindow", "bsSizeToolWin"})
+            .addSet("BorderIcons", &Form::borderIcons, &Form::setBorderIcons,
+                    {"biSystemMenu", "biMinimize", "biMaximize", "biHelp"})
+            .addEnum("Position", &Form::position, &Form::setPosition,
+                     {"poDesigned", "poDefault", "poDefaultPosOnly", "poDefaultSizeOnly", "poScreenCenter",
+                      "poDesktopCenter", "poMainFormCenter", "poOwnerFormCenter"})
+            .addEnum("FormStyle", &Form::formStyle, &Form::setFormStyle,
+                     {"fsNormal", "fsMDIChild", "fsMDIForm", "fsStayOnTop"})
+            .addEnum("WindowState", &Form::windowState, &Form::setWindowState,
+                     {"wsNormal", "wsMinimized", "wsMaximized"})
+            .add("Scaled", &Form::scaled, &Form::setScaled)
+            .addReference("ActiveControl", &Form::activeControl, &Form::setActiveControl)
+            .addReference("Menu", &Form::menu, &Form::setMenu)
+            .addEvent("OnCreate", &Form::onCreate)
+            .addEvent("OnDestroy", &Form::onDestroy)
+            .addEvent("OnShow", &Form::onShow)
+            .addEvent("OnHide", &Form::onHide)
+            .addEvent("OnActivate", &Form::onActivate)
+            .addEvent("OnDeactivate", &Form::onDeactivate)
+            .addEvent("OnPaint", &Form::onPaint)
+            .addEvent("OnClose", &Form::onClose)
+            .addEvent("OnCloseQuery", &Form::onCloseQuery)
+            .addEvent("OnOpenWindowRequest", &Form::onOpenWindowRequest);
+    return table;
+}
+
+void Form::initialize()
+{
+    if (m_initialized)
+        return;
+    m_initialized = true;
+    FormLoader::loadClassChain(*this);
+    created();
+    onCreate(*this);
+}
+
+void Form::created() { }
+
+QWidget* Form::containerWidget() const
+{
+    return m_client;
+}
+
+int Form::clientWidth() const
+{
+    return width();
+}
+
+int Form::clientHeight() const
+{
+    auto* window = static_cast<FormWindow*>(widget());
+    const int menu = window && window->menuBar ? window->menuBar->sizeHint().height() : 0;
+    return std::max(0, height() - menu);
+}
+
+void Form::setClientWidth(int w)
+{
+    setWidth(w);
+}
+
+void Form::setClientHeight(int h)
+{
+    setHeight(h + (height() - clientHeight()));
+}
+
+void Form::layoutClient()
+{
+    auto* window = static_cast<FormWindow*>(widget());
+    if (!window || !m_client)
+        return;
+    const int menu = window->menuBar ? window->menuBar->sizeHint().height() : 0;
+    if (window->menuBar)
+        window->menuBar->setGeometry(0, 0, window->width(), menu);
+    m_client->setGeometry(0, menu, window->width(), std::max(0, window->height() - menu));
+}
+
+void Form::applyGeometry()
+{
+    if (!widget())
+        return;
+    widget()->move(left(), top());
+    widget()->resize(width(), height());
+    if (!widget()->isVisible()) {
+        // Hidden windows get their resize event only when shown; lay the client out now.
+        auto* window = static_cast<FormWindow*>(widget());
+        const int menu = window->menuBar ? window->menuBar->sizeHint().height() : 0;
+        if (window->menuBar)
+            window->menuBar->setGeometry(0, 0, width(), menu);
+        m_client->setGeometry(0, menu, width(), std::max(0, height() - menu));
+    } else {
+        layoutClient();
+    }
+}
+
+void Form::applyVisibility()
+{
+    // A form's window is shown and hidden by setVisible only.
+}
+
+void Form::setCaption(const std::string& caption)
+{
+    m_caption = caption;
+    widget()->setWindowTitle(QString::fromStdString(caption));
+}
+
+void Form::setBorderStyle(BorderStyle style)
+{
+    m_borderStyle = style;
+}
+
+void Form::setBorderIcons(BorderIcons icons)
+{
+    m_borderIcons = icons;
+}
+
+void Form::setFormStyle(FormStyle style)
+{
+    m_formStyle = style;
+}
+
+WindowState Form::windowState() const
+{
+    const Qt::WindowStates s = widget()->windowState();
+    if (s & Qt::WindowMinimized)
+        return WindowState::Minimized;
+    if (s & Qt::WindowMaximized)
+        return WindowState::Maximized;
+    return WindowState::Normal;
+}
+
+void Form::setWindowState(WindowState state)
+{
+    switch (state) {
+    case WindowState::Normal: widget()->setWindowState(Qt::WindowNoState); break;
+    case WindowState::Minimized: widget()->setWindowState(Qt::WindowMinimized); break;
+    case WindowState::Maximized: widget()->setWindowState(Qt::WindowMaximized); break;
+    }
+}
+
+MainMenu* Form::menu() const
+{
+    return m_menu.get();
+}
+
+void Form::setMenu(MainMenu* menu)
+{
+    auto* window = static_cast<FormWindow*>(widget());
+    if (MainMenu* old = m_menu.get())
+        old->m_bar = nullptr;
+    m_menu = ComponentRef<MainMenu>(menu);
+    if (menu) {
+        if (!window->menuBar)
+            window->menuBar = new QMenuBar(window);
+        menu->fillMenuBar(window->menuBar);
+        window->menuBar->show();
+    } else if (window->menuBar) {
+        delete window->menuBar;
+        window->menuBar = nullptr;
+    }
+    applyGeometry();
+    realign();
+}
+
+void Form::applyWindowFlags()
+{
+    Qt::WindowFlags flags = Qt::Window;
+    switch (m_borderStyle) {
+    case BorderStyle::None: flags |= Qt::FramelessWindowHint; break;
+    case BorderStyle::Dialog: flags = Qt::Dialog; break;
+    case BorderStyle::ToolWindow:
+    case BorderStyle::SizeToolWin: flags = Qt::Tool; break;
+    default: break;
+    }
+    if (m_borderStyle != BorderStyle::None) {
+        flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+        if (m_borderIcons.has(BorderIcon::SystemMenu))
+            flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+        if (m_borderIcons.has(BorderIcon::Minimize) && m_borderStyle != BorderStyle::Dialog)
+            flags |= Qt::WindowMinimizeButtonHint;
+        if (m_borderIcons.has(BorderIcon::Maximize) && m_borderStyle != BorderStyle::Dialog)
+            flags |= Qt::WindowMaximizeButtonHint;
+    }
+    if (m_formStyle == FormStyle::StayOnTop)
+        flags |= Qt::WindowStaysOnTopHint;
+    if (widget()->windowFlags() != flags)
+        widget()->setWindowFlags(flags);
+    const bool fixed = m_borderStyle == BorderStyle::Single || m_borderStyle == BorderStyle::Dialog
+        || m_borderStyle == BorderStyle::ToolWindow;
+    if (fixed)
+        widget()->setFixedSize(width(), height());
+    else {
+        widget()->setMinimumSize(0, 0);
+        widget()->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    }
+}
+
+// Showing and closing ----------------------------------------------------------------------
+
+void Form::setVisible(bool visible)
+{
+    if (!visible) {
+        if (!m_visible)
+            return;
+        m_visible = false;
+        widget()->hide();
+        doHide();
+        return;
+    }
+    if (m_showingNow || (m_visible && widget()->isVisible()))
+        return;
+    m_visible = true;
+    m_showingNow = true;
+    ComponentRef<Form> self(this);
+    doShow();
+    if (!self)
+        return;
+    applyWindowFlags();
+    if (m_position == FormPosition::ScreenCenter || m_position == FormPosition::DesktopCenter
+        || m_position == FormPosition::MainFormCenter || m_position == FormPosition::OwnerFormCenter) {
+        if (QScreen* screen = QGuiApplication::primaryScreen()) {
+            const QRect area = screen->availableGeometry();
+            setBounds(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2, width(),
+                      height());
+        }
+    }
+    // Give Qt the control to focus before the window appears, so that activation focuses
+    // it directly and no other control sees an enter and exit first.
+    Control* target = activeControl();
+    if (!target || !target->canFocus())
+        target = findNextControl(nullptr, true, true);
+    if (target) {
+        m_activeControl = ComponentRef<Control>(target);
+        target->widget()->setFocus(Qt::OtherFocusReason);
+    }
+    widget()->show();
+    layoutClient();
+    realign();
+    QApplication::setActiveWindow(widget());
+    m_showingNow = false;
+}
+
+void Form::doShow()
+{
+    onShow(*this);
+}
+
+void Form::doHide()
+{
+    onHide(*this);
+}
+
+int Form::showModal()
+{
+    return DialogService::current().showModal(*this);
+}
+
+void Form::beginModal()
+{
+    if (m_visible || m_modal)
+        throw std::logic_error("cannot make a visible window modal");
+    m_modal = true;
+    m_modalResult = ModalResult::None;
+    widget()->setWindowModality(Qt::ApplicationModal);
+    setVisible(true);
+}
+
+int Form::endModal()
+{
+    const int result = m_modalResult;
+    setVisible(false);
+    widget()->setWindowModality(Qt::NonModal);
+    m_modal = false;
+    return result;
+}
+
+int Form::runModal()
+{
+    ComponentRef<Form> self(this);
+    beginModal();
+    QEventLoop loop;
+    m_modalLoop = &loop;
+    while (self) {
+        if (m_modalResult == ModalResult::None)
+            loop.exec();
+        if (!self)
+            break;
+        if (m_modalResult != ModalResult::None) {
+            closeModal();
+            if (!self || m_modalResult != ModalResult::None)
+                break;
+        }
+    }
+    if (!self)
+        return ModalResult::Cancel;
+    m_modalLoop = nullptr;
+    return endModal();
+}
+
+int Form::runModalScripted(const std::function<int(Form&)>& script)
+{
+    ComponentRef<Form> self(this);
+    beginModal();
+    const int answer = script ? script(*this) : ModalResult::Cancel;
+    if (!self)
+        return answer;
+    if (m_modalResult == ModalResult::None)
+        m_modalResult = answer;
+    if (m_modalResult != ModalResult::None)
+        closeModal();
+    if (!self)
+        return answer;
+    return endModal();
+}
+
+void Form::closeModal()
+{
+    CloseAction action = CloseAction::None;
+    if (closeQuery()) {
+        action = CloseAction::Hide;
+        doClose(action);
+    }
+    switch (action) {
+    case CloseAction::None: m_modalResult = ModalResult::None; break;
+    case CloseAction::Free: release(); break;
+    default: break;
+    }
+}
+
+void Form::setModalResult(int result)
+{
+    m_modalResult = result;
+    if (m_modalLoop && result != ModalResult::None)
+        m_modalLoop->quit();
+}
+
+void Form::close()
+{
+    if (m_modal) {
+        setModalResult(ModalResult::Cancel);
+        return;
+    }
+    if (!closeQuery())
+        return;
+    CloseAction action = CloseAction::Hide;
+    ComponentRef<Form> self(this);
+    doClose(action);
+    if (!self)
+        return;
+    switch (action) {
+    case CloseAction::None: break;
+    case CloseAction::Hide: hide(); break;
+    case CloseAction::Minimize: setWindowState(WindowState::Minimized); break;
+    case CloseAction::Free: release(); break;
+    }
+}
+
+bool Form::closeQuery()
+{
+    bool canClose = true;
+    onCloseQuery(*this, canClose);
+    return canClose;
+}
+
+void Form::doClose(CloseAction& action)
+{
+    onClose(*this, action);
+}
+
+void Form::release()
+{
+    ComponentRef<Form> self(this);
+    QMetaObject::invokeMethod(
+        qApp, [self] { if (self) self->free(); }, Qt::QueuedConnection);
+}
+
+void Form::postClose()
+{
+    ComponentRef<Form> self(this);
+    QMetaObject::invokeMethod(
+        qApp, [self] { if (self) self->close(); }, Qt::QueuedConnection);
+}
+
+void Form::beforeDestruction()
+{
+    if (m_modalLoop)
+        m_modalLoop->quit();
+    onDestroy(*this);
+    Control::beforeDestruction();
+}
+
+// Focus -----------------------------------------------------------------------------------
+
+Control* Form::activeControl() const
+{
+    return m_activeControl.get();
+}
+
+void Form::setActiveControl(Control* control)
+{
+    if (control == this)
+        control = nullptr;
+    if (control && isLoading()) {
+        m_activeControl = ComponentRef<Control>(control);
+        return;
+    }
+    if (control == m_activeControl.get())
+        return;
+    if (control)
+        focusControl(control);
+    else
+        m_activeControl = ComponentRef<Control>();
+}
+
+void Form::focusControl(Control* control)
+{
+    if (!control || control == this || !control->widget())
+        return;
+    m_activeControl = ComponentRef<Control>(control);
+    control->widget()->setFocus(Qt::OtherFocusReason);
+}
+
+Control* Form::findNextControl(Control* current, bool forward, bool checkTabStop) const
+{
+    std::vector<Control*> list;
+    collectTabOrder(list);
+    const int count = int(list.size());
+    if (count == 0)
+        return nullptr;
+    auto it = std::find(list.begin(), list.end(), current);
+    int start = it == list.end() ? -1 : int(it - list.begin());
+    int i = start;
+    for (int step = 0; step < count; ++step) {
+        if (forward)
+            i = (i + 1) % count;
+        else
+            i = i <= 0 ? count - 1 : i - 1;
+        if (i == start)
+            break;
+        Control* c = list[std::size_t(i)];
+        if (c->canFocus() && (!checkTabStop || c->tabStop()))
+            return c;
+    }
+    return nullptr;
+}
+
+bool Form::selectNext(Control* current, bool forward, bool checkTabStop)
+{
+    Control* next = findNextControl(current, forward, checkTabStop);
+    if (!next)
+        return false;
+    next->setFocus();
+    return true;
+}
+
+void Form::selectFirst()
+{
+    if (Control* first = findNextControl(nullptr, true, true))
+        first->setFocus();
+}
+
+void Form::focusChanged(Control* control)
+{
+    if (isDestroying() || !control)
+        return;
+    m_activeControl = ComponentRef<Control>(control == this ? nullptr : control);
+    ++m_focusCount;
+    if (std::find(m_focusing.begin(), m_focusing.end(), control) != m_focusing.end())
+        return;
+    m_focusing.push_back(control);
+    ComponentRef<Form> self(this);
+    ComponentRef<Control> target(control);
+    auto done = [&] {
+        if (self)
+            m_focusing.erase(std::remove(m_focusing.begin(), m_focusing.end(), control), m_focusing.end());
+    };
+    Control* chain = m_focusedControl.get();
+    if (!chain)
+        chain = this;
+    // Exit events from the old control up to (not including) the common ancestor; an
+    // exit handler that moves the focus elsewhere ends this chain (its own change runs).
+    while (chain && !chain->containsControl(control)) {
+        Control* leaving = chain;
+        chain = chain->parent();
+        m_focusedControl = ComponentRef<Control>(chain);
+        const int count = m_focusCount;
+        leaving->doExit();
+        if (!self || !target || count != m_focusCount) {
+            done();
+            return;
+        }
+    }
+    if (!chain)
+        chain = this;
+    // Enter events from below the common ancestor down to the new control.
+    while (chain != control) {
+        Control* entering = control;
+        while (entering->parent() && entering->parent() != chain)
+            entering = entering->parent();
+        chain = entering;
+        m_focusedControl = ComponentRef<Control>(chain);
+        const int count = m_focusCount;
+        entering->doEnter();
+        if (!self || !target || count != m_focusCount) {
+            done();
+            return;
+        }
+    }
+    done();
+}
+
+void Form::defocusControl(Control* removed)
+{
+    if (!removed)
+        return;
+    if (removed->containsControl(m_activeControl.get()))
+        m_activeControl = ComponentRef<Control>();
+    if (removed->containsControl(m_focusedControl.get()))
+        m_focusedControl = ComponentRef<Control>(removed->parent());
+}
+
+// Keys --------------------------------------------------------------------------------------
+
+bool Form::handleKeyEvent(Control& target, QWidget* receiver, QKeyEvent* event)
+{
+    ComponentRef<Form> self(this);
+    ComponentRef<Control> control(&target);
+    auto gone = [&] { return !self || !control; };
+    const ShiftState shift = shiftStateOf(event->modifiers());
+    int key = virtualKeyOf(event->key());
+    const bool preview = m_keyPreview && &target != this;
+
+    if (event->type() == QEvent::KeyRelease) {
+        if (!key || event->isAutoRepeat())
+            return false;
+        if (preview) {
+            keyUp(key, shift);
+            if (gone() || key == 0)
+                return true;
+        }
+        target.keyUp(key, shift);
+        return gone() || key == 0;
+    }
+
+    bool downSwallowed = false;
+    if (key) {
+        if (isShortCut(target, key, shift))
+            return true;
+        if (!target.wantsKey(key, shift) && dialogKey(target, key, shift))
+            return true;
+        if (gone())
+            return true;
+        if (preview) {
+            keyDown(key, shift);
+            if (gone())
+                return true;
+            downSwallowed = key == 0;
+        }
+        if (!downSwallowed) {
+            target.keyDown(key, shift);
+            if (gone())
+                return true;
+            downSwallowed = key == 0;
+        }
+    }
+
+    const QString text = event->text();
+    char16_t ch = text.size() == 1 ? char16_t(text.at(0).unicode()) : 0;
+    const char16_t original = ch;
+    if (ch) {
+        if (preview) {
+            keyPress(ch);
+            if (gone())
+                return true;
+        }
+        if (ch) {
+            target.keyPress(ch);
+            if (gone())
+                return true;
+        }
+    }
+    if (!downSwallowed && ch == original)
+        return false;
+    if (ch == 0)
+        return true;
+    // The handlers changed the character, or swallowed the key but not its character:
+    // the widget gets the character alone (as the old toolkit's WM_CHAR).
+    QKeyEvent copy(QEvent::KeyPress, downSwallowed ? 0 : event->key(), event->modifiers(), QString(QChar(ch)),
+                   event->isAutoRepeat(), event->count());
+    detail::deliverKeyDirectly(receiver, copy);
+    return true;
+}
+
+bool Form::isShortCut(Control& target, int key, ShiftState shift)
+{
+    if (key == Key::Shift || key == Key::Control || key == Key::Menu)
+        return false;
+    int shortCut = key;
+    if (shift.has(Shift::Shift))
+        shortCut |= ShortCutBits::Shift;
+    if (shift.has(Shift::Ctrl))
+        shortCut |= ShortCutBits::Ctrl;
+    if (shift.has(Shift::Alt))
+        shortCut |= ShortCutBits::Alt;
+    for (Control* c = &target; c; c = c->parent())
+        if (PopupMenu* popup = c->popupMenu())
+            if (MenuItem* item = popup->findShortCut(shortCut)) {
+                item->click();
+                return true;
+            }
+    if (MainMenu* main = menu())
+        if (MenuItem* item = main->findShortCut(shortCut)) {
+            item->click();
+            return true;
+        }
+    return false;
+}
+
+bool Form::dialogKey(Control& target, int key, ShiftState shift)
+{
+    const bool plain = !shift.has(Shift::Ctrl) && !shift.has(Shift::Alt);
+    if (key == Key::Tab && plain) {
+        selectNext(&target == this ? nullptr : &target, !shift.has(Shift::Shift), true);
+        return true;
+    }
+    if ((key == Key::Return || key == Key::Escape) && shift.empty()) {
+        if (key == Key::Return)
+            if (auto* focusedButton = dynamic_cast<Button*>(&target)) {
+                focusedButton->click();
+                return true;
+            }
+        std::vector<Button*> buttons;
+        findButtons(*this, buttons);
+        for (Button* b : buttons)
+            if ((key == Key::Return ? b->isDefault() : b->cancel()) && b->canFocus()) {
+                b->click();
+                return true;
+            }
+    }
+    return false;
+}
+
+// Requests and painting -------------------------------------------------------------------------
+
+void Form::openWindowRequest(Control& target)
+{
+    onOpenWindowRequest(*this, target);
+}
+
+bool Form::widgetEvent(QWidget* watched, QEvent* event)
+{
+    if (watched != widget())
+        return false;
+    switch (event->type()) {
+    case QEvent::Resize: layoutClient(); break;
+    case QEvent::Move:
+        if (!isDestroying()) {
+            // The window system moved the window; keep Left/Top in step without a relayout.
+            m_left = widget()->x();
+            m_top = widget()->y();
+        }
+        break;
+    case QEvent::WindowActivate: onActivate(*this); break;
+    case QEvent::WindowDeactivate: onDeactivate(*this); break;
+    default: break;
+    }
+    return false;
+}
+
+void Form::paintOver(QPainter&)
+{
+    onPaint(*this);
+}
+
+void sendOpenWindowRequest(Form& form, Control& target)
+{
+    OpenWindowRequestEvent event(target);
+    QCoreApplication::sendEvent(form.widget(), &event);
+}
+
+Form* ownerForm(Component& component)
+{
+    for (Component* c = &component; c; c = c->owner())
+        if (auto* form = dynamic_cast<Form*>(c))
+            return form;
+    return nullptr;
+}
+
+} // namespace corvane::toolkit

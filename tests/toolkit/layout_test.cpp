@@ -1,0 +1,97 @@
+#include "toolkit/toolkit_app.h"
+
+#include "toolkit/button.h"
+#include "toolkit/color.h"
+#include "toolkit/form.h"
+#include "toolkit/panel.h"
+#include "toolkit/splitter.h"
+
+#include <gtest/gtest.h>
+
+using namespace corvane::toolkit;
+
+namespace {
+class LayoutTest : public corvane::test::ToolkitTest { };
+
+Panel* panel(Form* form, Align align, int left, int top, int width, int height)
+{
+    auto* p = new Panel(form);
+    p->setBounds(left, top, width, height);
+    p->setParent(form);
+    p->setAlign(align);
+    return p;
+}
+} // namespace
+
+TEST_F(LayoutTest, AlignFollowsTheOldOrderAndAnchorsFollowTheParent)
+{
+    Form* form = Form::create<Form>();
+    form->setBounds(0, 0, 400, 300);
+    Panel* top = panel(form, Align::Top, 0, 0, 10, 30);
+    Panel* bottom = panel(form, Align::Bottom, 0, 0, 10, 40);
+    Panel* left = panel(form, Align::Left, 0, 0, 50, 10);
+    Panel* client = panel(form, Align::Client, 0, 0, 10, 10);
+    Panel* right = panel(form, Align::Right, 0, 0, 60, 10);
+    struct {
+        const char* desc;
+        Control* control;
+        QRect expected;
+    } cases[] = {
+        {"top takes the full width", top, QRect(0, 0, 400, 30)},
+        {"bottom next", bottom, QRect(0, 260, 400, 40)},
+        {"left between them", left, QRect(0, 30, 50, 230)},
+        {"right between them, whatever its creation order", right, QRect(340, 30, 60, 230)},
+        {"client takes the rest", client, QRect(50, 30, 290, 230)},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.control->boundsRect(), c.expected) << c.desc;
+
+    auto* button = new Button(form);
+    button->setParent(client);
+    button->setBounds(200, 180, 75, 25);
+    button->setAnchors({Anchor::Right, Anchor::Bottom});
+    auto* stretch = new Button(form);
+    stretch->setParent(client);
+    stretch->setBounds(10, 10, 100, 25);
+    stretch->setAnchors({Anchor::Left, Anchor::Top, Anchor::Right});
+    form->setBounds(0, 0, 500, 350);
+    EXPECT_EQ(client->boundsRect(), QRect(50, 30, 390, 280));
+    EXPECT_EQ(button->boundsRect(), QRect(300, 230, 75, 25)) << "keeps its distance to the right and bottom";
+    EXPECT_EQ(stretch->boundsRect(), QRect(10, 10, 200, 25)) << "stretches with the parent";
+
+    right->setVisible(false);
+    EXPECT_EQ(client->width(), 450) << "a hidden aligned control gives its room back";
+    form->free();
+}
+
+TEST_F(LayoutTest, ASplitterResizesTheControlBeforeIt)
+{
+    Form* form = Form::create<Form>();
+    form->setBounds(0, 0, 400, 300);
+    Panel* left = panel(form, Align::Left, 0, 0, 100, 10);
+    auto* splitter = new Splitter(form);
+    splitter->setParent(form);
+    splitter->setLeft(100);
+    Panel* client = panel(form, Align::Client, 0, 0, 10, 10);
+    EXPECT_EQ(splitter->resizedControl(), left);
+    splitter->moveBy(40);
+    EXPECT_EQ(left->width(), 140);
+    EXPECT_EQ(client->left(), 143);
+    splitter->moveBy(-500);
+    EXPECT_EQ(left->width(), splitter->minSize());
+    form->free();
+}
+
+TEST_F(LayoutTest, ControlsRenderOffscreen)
+{
+    Form* form = Form::create<Form>();
+    form->setBounds(0, 0, 200, 100);
+    Panel* p = panel(form, Align::Client, 0, 0, 10, 10);
+    p->setCaption("Panel");
+    p->setColor(Colors::rgb(255, 0, 0));
+    p->setBevelOuter(BevelCut::None);
+    const QImage image = p->renderToImage();
+    ASSERT_EQ(image.size(), QSize(200, 100));
+    EXPECT_EQ(image.pixelColor(5, 5), QColor(255, 0, 0)) << "filled with its Color";
+    form->free();
+}
