@@ -69,7 +69,8 @@ void DataScope::narrowInstitutions(std::string& sql, Params& params, std::string
     sql += m_mode == Mode::Kinds ? ".kind IN (" : ".code IN (";
     for (std::size_t i = 0; i < m_values.size(); ++i) {
         params.emplace_back(m_values[i]);
-        sql += (i ? ", $" : "$") + std::to_string(params.size());
+        sql += i ? ", $" : "$";
+        sql += std::to_string(params.size());
     }
     sql += ")";
 }

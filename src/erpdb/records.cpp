@@ -88,9 +88,12 @@ void addSearch(std::string& sql, Params& params, std::string_view search, std::s
     if (search.empty())
         return;
     params.emplace_back(likePattern(search, true));
-    const std::string first = "$" + std::to_string(params.size());
+    // Built by appends: GCC 12 at -O3 warns falsely (-Wrestrict) on "$" + text.
+    std::string first = "$";
+    first += std::to_string(params.size());
     params.emplace_back(likePattern(search, false));
-    const std::string second = "$" + std::to_string(params.size());
+    std::string second = "$";
+    second += std::to_string(params.size());
     sql += " AND (lower(" + std::string(code) + ") LIKE " + first + " ESCAPE '\\' OR lower(" + std::string(name)
         + ") LIKE " + second + " ESCAPE '\\')";
 }

@@ -190,8 +190,25 @@ CREATE TABLE job_requests (
 CREATE INDEX job_requests_by_status ON job_requests (status, run_at);
 )SQL";
 
+// The application server's sessions and the time a registered run finished.
+constexpr const char* Version2 = R"SQL(
+-- Sessions of the application server's remote callers. Only a hash of each token is
+-- kept, so a copy of the database holds no usable token. Times in seconds since 1970.
+CREATE TABLE app_sessions (
+    token_hash TEXT NOT NULL PRIMARY KEY,
+    user_id TEXT NOT NULL REFERENCES users (user_id),
+    created_at BIGINT NOT NULL,
+    expires_at BIGINT NOT NULL
+);
+CREATE INDEX app_sessions_by_expiry ON app_sessions (expires_at);
+
+-- The time UpdateStatus1 reported for a registered run, "YYYY-MM-DD HH:MM:SS".
+ALTER TABLE job_requests ADD COLUMN finished_at TEXT NOT NULL DEFAULT '';
+)SQL";
+
 constexpr std::array Migrations = {
     Migration{1, Version1},
+    Migration{2, Version2},
 };
 
 bool hasVersionTable(Connection& connection)

@@ -200,7 +200,9 @@ private:
             throw DbError("SQLite: the statement takes " + std::to_string(expected) + " parameters, "
                           + std::to_string(params.size()) + " given");
         for (std::size_t i = 0; i < params.size(); ++i) {
-            const std::string name = "$" + std::to_string(i + 1);
+            // Built by appends: GCC 12 at -O3 warns falsely (-Wrestrict) on "$" + text.
+            std::string name = "$";
+            name += std::to_string(i + 1);
             // SQLite numbers parameters in order of first use: "$n" is usually number n,
             // and asking by name searches them all.
             int index = static_cast<int>(i + 1);

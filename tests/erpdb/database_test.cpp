@@ -63,7 +63,8 @@ TEST_P(DatabaseTest, MigrationsRunOnceOnOpen)
     EXPECT_TRUE(Database::exists(sandbox().config(), name));
     auto reopened = Database::open(sandbox().config(), name);
     EXPECT_EQ(erpdb::migrate(reopened->connection()), 0);
-    EXPECT_EQ(reopened->connection().query("SELECT count(*) FROM schema_version").text(0, 0), "1");
+    EXPECT_EQ(reopened->connection().query("SELECT count(*) FROM schema_version").text(0, 0),
+              std::to_string(erpdb::latestSchemaVersion()));
 
     // A database written by a newer program is refused, not altered.
     reopened->connection().execute("INSERT INTO schema_version (version, applied_at) VALUES ($1, $2)",

@@ -1,0 +1,198 @@
+#include "appserver/app_service.h"
+
+#include "appserver/call_arguments.h"
+#include "appserver/limits.h"
+#include "appserver/sessions.h"
+#include "appserver/variant_wire.h"
+
+#include "erpdb/connection.h"
+#include "platform/text.h"
+
+#include <algorithm>
+
+namespace corvane::appserver {
+
+namespace {
+
+constexpr std::string_view BearerPrefix = "Bearer ";
+constexpr std::size_t TokenLength = 64;
+constexpr std::size_t MaxConnectionIdLength = 64;
+
+std::string metadata(grpc::ServerContext* context, const char* key)
+{
+    const auto& entries = context->client_metadata();
+    const auto found = entries.find(key);
+    return found == entries.end() ? std::string() : std::string(found->second.data(), found->second.size());
+}
+
+bool isHexToken(std::string_view text)
+{
+    return text.size() == TokenLength
+           && std::all_of(text.begin(), text.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+}
+
+bool isConnectionId(std::string_view text)
+{
+    return text.size() <= MaxConnectionIdLength && std::all_of(text.begin(), text.end(), [](char c) {
+               return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '-';
+           });
+}
+
+grpc::Status databaseFailure(ServerContext& context, std::string_view call, const std::exception& error)
+{
+    context.log().write(std::string(call) + " database failure: " + error.what());
+    return grpc::Status(grpc::StatusCode::UNAVAILABLE, "the application server's database failed");
+}
+
+} // namespace
+
+AppService::AppService(std::shared_ptr<ServerContext> context) : m_context(std::move(context)) {}
+
+AppService::~AppService() = default;
+
+grpc::Status AppService::Login(grpc::ServerContext*, const v1::LoginRequest* request, v1::LoginReply* reply)
+{
+    const std::string& user = request->user_id();
+    if (user.empty() || user.size() > MaxCodeBytes || request->password().size() > MaxPasswordBytes)
+        return grpc::Status(grpc::StatusCode::UNAUTHENTICATED, "wrong user or password");
+    try {
+        const auto session = login(*m_context, user, request->password());
+        if (!session) {
+            m_context->log().write("Login user=" + user + " refused");
+            return grpc::Status(grpc::StatusCode::UNAUTHENTICATED, "wrong user or password");
+        }
+        reply->set_token(session->token);
+        reply->set_expires_at(session->expiresAt);
+        m_context->log().write("Login user=" + user + " ok");
+        return grpc::Status::OK;
+    } catch (const erpdb::DbError& error) {
+        return databaseFailure(*m_context, "Login", error);
+    } catch (const std::exception& error) {
+        return grpc::Status(grpc::StatusCode::INTERNAL, error.what());
+    }
+}
+
+grpc::Status AppService::authenticate(grpc::ServerContext* context, Caller& caller)
+{
+    const std::string header = metadata(context, "authorization");
+    if (header.compare(0, BearerPrefix.size(), BearerPrefix) != 0)
+        return grpc::Status(grpc::StatusCode::UNAUTHENTICATED, "not logged in: the call carries no session token");
+    const std::string token = header.substr(BearerPrefix.size());
+    const std::string connection = metadata(context, "corvane-connection");
+    if (!isHexToken(token))
+        return grpc::Status(grpc::StatusCode::UNAUTHENTICATED, "the session token is not valid");
+    if (!isConnectionId(connection))
+        return grpc::Status(grpc::StatusCode::INVALID_ARGUMENT, "the connection id is not valid");
+    try {
+        const auto user = sessionUserOf(*m_context, token);
+        if (!user)
+            return grpc::Status(grpc::StatusCode::UNAUTHENTICATED, "the session has expired or is not known; log in again");
+        caller.user = *user;
+        caller.key = tokenHash(token) + "/" + connection;
+        return grpc::Status::OK;
+    } catch (const erpdb::DbError& error) {
+        return databaseFailure(*m_context, "authentication", error);
+    } catch (const std::exception& error) {
+        return grpc::Status(grpc::StatusCode::UNAVAILABLE, error.what());
+    }
+}
+
+std::shared_ptr<ReportCounter> AppService::objectFor(const Caller& caller)
+{
+    const auto now = std::chrono::steady_clock::now();
+    const std::lock_guard lock(m_mutex);
+    if (const auto found = m_objects.find(caller.key); found != m_objects.end()) {
+        found->second.lastUsed = now;
+        return found->second.object;
+    }
+    if (m_objects.size() >= MaxObjects) {
+        std::erase_if(m_objects, [&](const auto& item) { return now - item.second.lastUsed > IdleObjectTime; });
+        if (m_objects.size() >= MaxObjects) {
+            const auto oldest = std::min_element(m_objects.begin(), m_objects.end(), [](const auto& a, const auto& b) {
+                return a.second.lastUsed < b.second.lastUsed;
+            });
+            m_objects.erase(oldest);
+        }
+    }
+    auto object = std::make_shared<ReportCounter>(m_context, caller.user);
+    m_objects.emplace(caller.key, Entry{object, now});
+    return object;
+}
+
+grpc::Status AppService::CheckSession(grpc::ServerContext* context, const v1::SessionRequest*, v1::SessionReply* reply)
+{
+    Caller caller;
+    if (grpc::Status status = authenticate(context, caller); !status.ok())
+        return status;
+    reply->set_user_id(caller.user);
+    return grpc::Status::OK;
+}
+
+grpc::Status AppService::Invoke(grpc::ServerContext* context, const v1::InvokeRequest* request, v1::InvokeReply* reply)
+{
+    Caller caller;
+    if (grpc::Status status = authenticate(context, caller); !status.ok())
+        return status;
+    if (!platform::equalsNoCase(request->server_name(), ReportCounterClassName))
+        return grpc::Status(grpc::StatusCode::NOT_FOUND, "there is no server object named "
+                                                             + request->server_name().substr(0, MaxNameBytes));
+    if (request->member().empty() || request->member().size() > MaxNameBytes)
+        return grpc::Status(grpc::StatusCode::INVALID_ARGUMENT, "the member name is empty or too long");
+
+    std::vector<Variant> args;
+    args.reserve(static_cast<std::size_t>(request->args_size()));
+    try {
+        for (const v1::Value& arg : request->args())
+            args.push_back(fromWire(arg));
+    } catch (const WireError& error) {
+        return grpc::Status(grpc::StatusCode::INVALID_ARGUMENT, std::string("malformed argument: ") + error.what());
+    }
+
+    const std::vector<Variant> sent = args;
+    const auto object = objectFor(caller);
+    try {
+        const Variant result = object->invoke(request->member(), args);
+        toWire(result, *reply->mutable_result());
+        // By-reference results travel back only when the call wrote one.
+        if (args != sent)
+            for (const Variant& arg : args)
+                toWire(arg, *reply->add_args());
+    } catch (const std::exception& error) {
+        reply->Clear();
+        reply->set_failed(true);
+        reply->set_error(error.what());
+    }
+    return grpc::Status::OK;
+}
+
+grpc::Status AppService::ReadDataSet(grpc::ServerContext* context, const v1::DataSetRequest* request,
+                                     v1::DataSetReply* reply)
+{
+    Caller caller;
+    if (grpc::Status status = authenticate(context, caller); !status.ok())
+        return status;
+    if (!platform::equalsNoCase(request->server_name(), ReportCounterClassName))
+        return grpc::Status(grpc::StatusCode::NOT_FOUND, "there is no server object named "
+                                                             + request->server_name().substr(0, MaxNameBytes));
+    try {
+        const ReportCounter::DataSet dataSet = objectFor(caller)->readDataSet(request->provider());
+        for (const auto& field : dataSet.fields)
+            reply->add_fields(field);
+        for (const auto& field : dataSet.indexFields)
+            reply->add_index_fields(field);
+        for (const auto& row : dataSet.rows) {
+            v1::DataSetRow& out = *reply->add_rows();
+            for (const Variant& cell : row)
+                toWire(cell, *out.add_cells());
+        }
+        return grpc::Status::OK;
+    } catch (const CallError& error) {
+        return grpc::Status(grpc::StatusCode::NOT_FOUND, error.what());
+    } catch (const erpdb::DbError& error) {
+        return databaseFailure(*m_context, "ReadDataSet", error);
+    } catch (const std::exception& error) {
+        return grpc::Status(grpc::StatusCode::INTERNAL, error.what());
+    }
+}
+
+} // namespace corvane::appserver

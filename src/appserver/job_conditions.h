@@ -1,0 +1,40 @@
+#pragma once
+
+#include <corvane/variant.h>
+
+#include <cstdint>
+#include <string>
+
+namespace corvane::appserver {
+
+/// What the server reads from a job's condition array (the environment array, element
+/// 0, holds the program, company, user, database, server class, program type,
+/// generation mode, run time and notice recipients at 1, 4, 5, 6, 8, 9, 10, 11, 12).
+/// The array itself is stored whole, in its text form.
+struct JobConditions {
+    std::string programCode;
+    std::string companyId;
+    std::string userId;
+    std::string dbName;
+    std::string serverClass;
+    std::string programType;
+    std::int64_t generationMode = 0; ///< 0 job queue, 1 immediate, 2 at a time
+    std::string runAt;               ///< "YYYY-MM-DD hh:mm:ss", "" for none
+    std::string notifyXml;
+    bool periodic = false;           ///< five elements: schedule and dynamic fields
+    std::string text;                ///< the whole array, Variant text form
+
+    /// The state a new request starts in: "queued", "immediate", "timed" or "periodic".
+    std::string initialStatus() const;
+};
+
+/// A stored condition array holds at most this many bytes in its text form, and its
+/// arrays nest at most this deep.
+inline constexpr std::size_t MaxConditionBytes = 4u << 20;
+inline constexpr int MaxConditionDepth = 16;
+
+/// Checks the shape of a condition array and reads it; raises CallError naming what
+/// is wrong.
+JobConditions readJobConditions(const Variant& conditions);
+
+} // namespace corvane::appserver

@@ -1,0 +1,83 @@
+// corvane-appserver: the application server over gRPC.
+//
+//   corvane-appserver [--config CorvaneS.ini] [--listen host:port]
+//
+// The settings file defaults to CorvaneS.ini in the registry's ServerPath; the address
+// to the --listen option, else [Application Server] Listen, else the first server of
+// the client settings (CorvaneC.ini), else 127.0.0.1:211. Once listening it prints
+// "listening on host:port" on standard output; SIGTERM or SIGINT stop it gracefully.
+#include "appserver/server_host.h"
+
+#include "module/env/corvane_ini_c.h"
+
+#include <csignal>
+#include <cstring>
+#include <iostream>
+#include <pthread.h>
+
+namespace {
+
+std::string clientSettingsAddress()
+{
+    const corvane::module::TCorvaneIniC client;
+    if (!client.Servers.isArray() || client.Servers.bounds(2).count() < 1)
+        return "127.0.0.1:211";
+    return client.Servers.at(0, 0).toText() + ":" + client.Servers.at(1, 0).toText();
+}
+
+int usage()
+{
+    std::cerr << "usage: corvane-appserver [--config CorvaneS.ini] [--listen host:port]\n";
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    using namespace corvane::appserver;
+    std::optional<std::filesystem::path> config;
+    std::string listen;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if ((arg == "--config" || arg == "--listen") && i + 1 < argc) {
+            (arg == "--config" ? void(config = argv[++i]) : void(listen = argv[++i]));
+        } else {
+            return usage();
+        }
+    }
+
+    // The workers inherit this mask; only the wait below takes the stop signals.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGTERM);
+    sigaddset(&stopSignals, SIGINT);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    std::signal(SIGPIPE, SIG_IGN);
+
+    try {
+        if (!config)
+            config = ServerSettings::defaultSettingsFile();
+        if (!config)
+            throw std::runtime_error("no settings: give --config or set ServerPath in the registry");
+        ServerSettings settings = ServerSettings::load(*config);
+        if (listen.empty())
+            listen = settings.listen.empty() ? clientSettingsAddress() : settings.listen;
+        ServerLog log = settings.logFile.empty() ? ServerLog::toStream(stderr) : ServerLog::toFile(settings.logFile);
+        auto context = ServerContext::create(std::move(settings), std::move(log));
+        // Opening the database once brings its schema up to date before any call.
+        context->serverDatabase();
+
+        ServerHost host(context, listen);
+        std::cout << "listening on " << splitListenAddress(listen).first << ":" << host.port() << std::endl;
+
+        int signal = 0;
+        sigwait(&stopSignals, &signal);
+        context->log().write(std::string("stopping on ") + strsignal(signal));
+        host.shutdown(std::chrono::seconds(10));
+        return 0;
+    } catch (const std::exception& error) {
+        std::cerr << "corvane-appserver: " << error.what() << "\n";
+        return 1;
+    }
+}

@@ -1,0 +1,82 @@
+#include "appserver/server_settings.h"
+
+#include "erpdb/db_name.h"
+#include "platform/ini_file.h"
+#include "platform/paths.h"
+#include "platform/registry.h"
+#include "platform/text.h"
+
+#include <charconv>
+#include <limits>
+
+namespace corvane::appserver {
+
+namespace {
+
+long long numberSetting(const platform::IniFile& ini, const char* key, long long fallback, long long low, long long high)
+{
+    const auto value = ini.value(ServerSection, key);
+    if (!value)
+        return fallback;
+    const std::string_view text = platform::trimmed(*value);
+    long long number = 0;
+    const auto result = std::from_chars(text.data(), text.data() + text.size(), number);
+    if (text.empty() || result.ec != std::errc() || result.ptr != text.data() + text.size() || number < low || number > high)
+        throw erpdb::ConfigError(std::string("[") + ServerSection + "] " + key + " must be a number from "
+                                 + std::to_string(low) + " to " + std::to_string(high));
+    return number;
+}
+
+std::filesystem::path pathSetting(const platform::IniFile& ini, const char* key, const std::filesystem::path& base)
+{
+    const std::string value(platform::trimmed(ini.value(ServerSection, key, "")));
+    if (value.empty())
+        return {};
+    const std::filesystem::path path(platform::normalizeSeparators(value));
+    return path.is_absolute() ? path : base / path;
+}
+
+} // namespace
+
+ServerSettings ServerSettings::fromIni(const platform::IniFile& ini, const std::filesystem::path& baseFolder)
+{
+    ServerSettings settings;
+    settings.database = erpdb::ErpDbConfig::fromIni(ini, baseFolder);
+    settings.databaseName = std::string(platform::trimmed(ini.value(ServerSection, "Database", "DEMO")));
+    try {
+        erpdb::checkDbName(settings.databaseName);
+    } catch (const erpdb::DbError& error) {
+        throw erpdb::ConfigError(std::string("[") + ServerSection + "] Database: " + error.what());
+    }
+    settings.listen = std::string(platform::trimmed(ini.value(ServerSection, "Listen", "")));
+    settings.threads = static_cast<int>(numberSetting(ini, "Threads", settings.threads, 1, 256));
+    settings.sessionHours = static_cast<int>(numberSetting(ini, "SessionHours", settings.sessionHours, 1, 24 * 366));
+    settings.maxMessageBytes = static_cast<std::size_t>(
+        numberSetting(ini, "MaxMessageBytes", static_cast<long long>(settings.maxMessageBytes), 64 << 10, 1 << 30));
+    settings.certificateFile = pathSetting(ini, "CertificateFile", baseFolder);
+    settings.privateKeyFile = pathSetting(ini, "PrivateKeyFile", baseFolder);
+    settings.logFile = pathSetting(ini, "LogFile", baseFolder);
+    if (settings.certificateFile.empty() != settings.privateKeyFile.empty())
+        throw erpdb::ConfigError(std::string("[") + ServerSection + "] CertificateFile and PrivateKeyFile go together");
+    return settings;
+}
+
+ServerSettings ServerSettings::load(const std::filesystem::path& settingsFile)
+{
+    return fromIni(platform::IniFile::load(settingsFile), settingsFile.parent_path());
+}
+
+std::optional<std::filesystem::path> ServerSettings::defaultSettingsFile()
+{
+    const auto key = platform::RegistryKey::open(platform::CorvaneKeyPath);
+    if (!key)
+        return std::nullopt;
+    const std::string folder = platform::normalizeSeparators(key->readString("ServerPath").value_or(""));
+    if (platform::trimmed(folder).empty())
+        return std::nullopt;
+    if (auto file = platform::findFileNoCase(folder, "CorvaneS.ini"))
+        return *file;
+    return std::filesystem::path(folder) / "CorvaneS.ini";
+}
+
+} // namespace corvane::appserver

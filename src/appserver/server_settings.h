@@ -1,0 +1,50 @@
+#pragma once
+
+#include "erpdb/erpdb_config.h"
+
+#include <cstddef>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace corvane::platform {
+class IniFile;
+}
+
+namespace corvane::appserver {
+
+/// The application server's settings: section "Application Server" of the server
+/// settings file "CorvaneS.ini", and its section "ERP Database" for the backend:
+///
+///     [Application Server]
+///     Database = DEMO              ; the company database of schemes, requests, sessions
+///     Listen = 0.0.0.0:211         ; corvane-appserver only; default: the client settings
+///     Threads = 8                  ; calls working on the database at once (pooled connections)
+///     SessionHours = 12            ; how long a login stays valid
+///     MaxMessageBytes = 4194304    ; largest wire message either way
+///     CertificateFile = server.pem ; TLS when set (with PrivateKeyFile), relative to the file
+///     PrivateKeyFile = server.key
+///     LogFile = Log/appserver.log  ; default: standard error for corvane-appserver, none in-process
+struct ServerSettings {
+    erpdb::ErpDbConfig database;
+    std::string databaseName = "DEMO";
+    std::string listen;
+    int threads = 8;
+    int sessionHours = 12;
+    std::size_t maxMessageBytes = 4u << 20;
+    std::filesystem::path certificateFile;
+    std::filesystem::path privateKeyFile;
+    std::filesystem::path logFile;
+
+    /// Reads both sections; relative paths are taken from `baseFolder`. Raises
+    /// erpdb::ConfigError for a value that is not valid.
+    static ServerSettings fromIni(const platform::IniFile& ini, const std::filesystem::path& baseFolder);
+    /// Loads the file; a missing file gives the defaults (SQLite below its folder).
+    static ServerSettings load(const std::filesystem::path& settingsFile);
+    /// "CorvaneS.ini" in the registry's ServerPath; nullopt when the registry has none.
+    static std::optional<std::filesystem::path> defaultSettingsFile();
+};
+
+inline constexpr const char* ServerSection = "Application Server";
+
+} // namespace corvane::appserver

@@ -1,0 +1,91 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace corvane::erpdb {
+
+class Connection;
+
+// What the application server keeps: condition schemes, job requests, the rights it
+// reports and its callers' sessions. None of these functions opens a transaction: the
+// server runs each call in one, so that a call changes everything or nothing.
+
+/// A condition scheme, identified by (name, creator, program).
+struct ConditionScheme {
+    std::string name;
+    std::string creator;
+    std::string program;
+    std::string createDate; ///< eight digits
+    std::string properties;
+    std::string values;
+};
+
+/// The user's schemes of a program in the order of the scheme index (name, creator, program).
+std::vector<ConditionScheme> conditionSchemes(Connection& connection, std::string_view user, std::string_view program);
+bool schemeExists(Connection& connection, std::string_view name, std::string_view user, std::string_view program);
+void insertScheme(Connection& connection, const ConditionScheme& scheme);
+/// Overwrites the scheme of the same key; false when there is none.
+bool replaceScheme(Connection& connection, const ConditionScheme& scheme);
+/// False when there was no such scheme.
+bool deleteScheme(Connection& connection, std::string_view name, std::string_view user, std::string_view program);
+/// False when there was no scheme `oldName`.
+bool renameScheme(Connection& connection, std::string_view oldName, std::string_view newName, std::string_view user,
+                  std::string_view program);
+
+/// A user's rights on a program: the program's own row, else the row for every program ("*").
+struct ProgramRights {
+    std::string program; ///< the row's program code ("*" for every program)
+    std::string rights;
+    std::string scopeMode;
+    std::string scopeValues; ///< comma-separated
+};
+std::optional<ProgramRights> programRights(Connection& connection, std::string_view user, std::string_view program);
+/// The user's name, or nullopt for an unknown user.
+std::optional<std::string> userName(Connection& connection, std::string_view user);
+
+/// A job request as stored. `conditions` is the whole condition array in the Variant
+/// text form; the other columns repeat parts of it for the job runner's queries.
+struct JobRequest {
+    std::string requestNo;
+    std::string companyId;
+    std::string userId;
+    std::string programCode;
+    std::string programType;
+    std::string serverClass;
+    std::int64_t generationMode = 0;
+    std::string runAt;
+    std::string notifyXml;
+    std::string workstation;
+    std::string reportKey;
+    std::string conditions;
+    std::string status;
+    std::string message;
+    std::string createdAt;
+    std::string updatedAt;
+    std::string finishedAt;
+};
+
+/// Adds one to a named counter inside the caller's transaction and returns the new
+/// value (1 for a new counter). The row lock it takes makes concurrent callers, in
+/// this process or another, wait for each other, so no value is handed out twice.
+std::int64_t incrementCounter(Connection& connection, std::string_view name);
+void insertJobRequest(Connection& connection, const JobRequest& request);
+std::optional<JobRequest> jobRequest(Connection& connection, std::string_view requestNo);
+/// Records the outcome of a run; false when there is no such request.
+bool finishJobRequest(Connection& connection, std::string_view requestNo, std::string_view message,
+                      std::string_view finishedAt, std::string_view updatedAt);
+
+/// Sessions of remote callers, by the hash of their token; times in seconds since 1970.
+void insertSession(Connection& connection, std::string_view tokenHash, std::string_view user, std::int64_t createdAt,
+                   std::int64_t expiresAt);
+/// The user of a session that has not expired and whose user is still active.
+std::optional<std::string> sessionUser(Connection& connection, std::string_view tokenHash, std::int64_t now);
+void deleteSession(Connection& connection, std::string_view tokenHash);
+/// Removes expired sessions; returns how many.
+std::int64_t deleteExpiredSessions(Connection& connection, std::int64_t now);
+
+} // namespace corvane::erpdb
