@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -13,5 +15,9 @@ std::string lowered(std::string_view text);
 bool equalsNoCase(std::string_view a, std::string_view b);
 /// Without leading and trailing blanks (space, tab, CR, LF, VT, FF).
 std::string_view trimmed(std::string_view text);
+/// A whole number as the old toolkit reads one: blanks around it, an optional sign, then
+/// decimal digits or, after "$" or "0x", hexadecimal ones; nullopt for anything else or a
+/// number outside 64 bits.
+std::optional<std::int64_t> parseInteger(std::string_view text);
 
 } // namespace corvane::platform

@@ -33,40 +33,6 @@ std::size_t elementCountOf(std::span<const ArrayBounds> bounds)
     return count;
 }
 
-// The old toolkit reads integers in decimal or, after "$", in hexadecimal.
-std::optional<std::int64_t> parseInteger(std::string_view text)
-{
-    text = platform::trimmed(text);
-    bool negative = false;
-    if (!text.empty() && (text.front() == '-' || text.front() == '+')) {
-        negative = text.front() == '-';
-        text.remove_prefix(1);
-    }
-    int base = 10;
-    if (!text.empty() && text.front() == '$') {
-        base = 16;
-        text.remove_prefix(1);
-    } else if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
-        base = 16;
-        text.remove_prefix(2);
-    }
-    if (text.empty())
-        return std::nullopt;
-    std::uint64_t magnitude = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), magnitude, base);
-    if (ec != std::errc() || end != text.data() + text.size())
-        return std::nullopt;
-    const auto limit = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
-    if (negative) {
-        if (magnitude > limit + 1)
-            return std::nullopt;
-        return magnitude == limit + 1 ? std::numeric_limits<std::int64_t>::min() : -static_cast<std::int64_t>(magnitude);
-    }
-    if (magnitude > limit)
-        return std::nullopt;
-    return static_cast<std::int64_t>(magnitude);
-}
-
 // A decimal number with "." as the decimal point and an optional exponent.
 std::optional<double> parseFloat(std::string_view text)
 {
@@ -338,7 +304,7 @@ std::int64_t Variant::toInteger() const
     case Kind::Text:
     case Kind::WideText: {
         const std::string text = toText();
-        if (const auto v = parseInteger(text))
+        if (const auto v = platform::parseInteger(text))
             return *v;
         if (const auto f = parseFloat(text))
             if (const auto v = roundToInteger(*f))

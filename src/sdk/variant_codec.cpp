@@ -1,5 +1,7 @@
 #include <corvane/variant_codec.h>
 
+#include "platform/codepage.h"
+
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -62,25 +64,6 @@ bool isValidUtf8(std::string_view s)
         pos += length;
     }
     return true;
-}
-
-void appendUtf8(std::string& out, char32_t c)
-{
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
 }
 
 void appendUtf16(std::u16string& out, char32_t c)
@@ -193,7 +176,7 @@ void appendEscaped(std::string& out, char32_t c)
             out += Hex[(c >> shift) & 0xF];
         return;
     }
-    appendUtf8(out, c);
+    platform::appendUtf8(out, c);
 }
 
 void writeUtf8String(std::string& out, std::string_view text)
@@ -521,12 +504,12 @@ private:
         for (std::size_t i = 0; i < units.size(); ++i) {
             const char16_t unit = units[i];
             if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < units.size() && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF) {
-                appendUtf8(text, 0x10000 + ((static_cast<char32_t>(unit) - 0xD800) << 10) + (units[i + 1] - 0xDC00));
+                platform::appendUtf8(text, 0x10000 + ((static_cast<char32_t>(unit) - 0xD800) << 10) + (units[i + 1] - 0xDC00));
                 ++i;
             } else if (unit >= 0xD800 && unit <= 0xDFFF) {
                 fail("a lone surrogate in a text (only wide texts keep them)");
             } else {
-                appendUtf8(text, unit);
+                platform::appendUtf8(text, unit);
             }
         }
         return text;

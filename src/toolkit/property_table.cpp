@@ -1,5 +1,6 @@
 #include "toolkit/property_table.h"
 
+#include "platform/text.h"
 #include "toolkit/color.h"
 #include "toolkit/component.h"
 
@@ -36,31 +37,14 @@ std::string_view trimmed(std::string_view text)
     return text;
 }
 
+// A number as the old toolkit reads one; `hex` tells whether it was written in hexadecimal.
 std::optional<std::int64_t> parseNumber(std::string_view text, bool& hex)
 {
-    hex = false;
-    text = trimmed(text);
-    bool negative = false;
-    if (!text.empty() && (text.front() == '-' || text.front() == '+')) {
-        negative = text.front() == '-';
-        text.remove_prefix(1);
-    }
-    int base = 10;
-    if (!text.empty() && text.front() == '$') {
-        base = 16;
-        text.remove_prefix(1);
-    } else if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
-        base = 16;
-        text.remove_prefix(2);
-    }
-    if (text.empty())
-        return std::nullopt;
-    std::uint64_t value = 0;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value, base);
-    if (ec != std::errc() || end != text.data() + text.size() || value > std::uint64_t(INT64_MAX))
-        return std::nullopt;
-    hex = base == 16;
-    return negative ? -std::int64_t(value) : std::int64_t(value);
+    std::string_view digits = trimmed(text);
+    if (!digits.empty() && (digits.front() == '-' || digits.front() == '+'))
+        digits.remove_prefix(1);
+    hex = digits.starts_with('$') || digits.starts_with("0x") || digits.starts_with("0X");
+    return platform::parseInteger(text);
 }
 
 } // namespace
