@@ -2,6 +2,10 @@
 # its sources and what the target may use.
 
 set(CORVANE_WARNINGS -Wall -Wextra -Werror)
+# GCC 12 reports false -Wrestrict errors inside std::string at -O3 (GCC bug 105329).
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  list(APPEND CORVANE_WARNINGS -Wno-restrict)
+endif()
 
 # corvane_library(NAME [SHARED|STATIC] SOURCES ... [PUBLIC ...] [PRIVATE ...])
 function(corvane_library name)

@@ -159,6 +159,9 @@ Control::Control(Component* owner, QWidget* widget)
     detail::installApplicationHooks();
     widgetControls()[widget] = this;
     widget->installEventFilter(m_bridge.get());
+    // The mouse events of a control are its own: one its widget leaves unhandled does not
+    // reach the parent control too.
+    widget->setAttribute(Qt::WA_NoMousePropagation);
     if (auto* target = dynamic_cast<detail::PaintOverTarget*>(widget))
         target->paintControl = this;
     widget->hide();

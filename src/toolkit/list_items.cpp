@@ -16,6 +16,14 @@ ListItem::ListItem(ListItems& owner)
     m_subItems.onChange = [this](Strings&) { changed(); };
 }
 
+ListItem::ListItem(ListItems& owner, std::string caption, const std::vector<std::string>& subItems)
+    : m_owner(owner)
+    , m_caption(std::move(caption))
+{
+    m_subItems.assign(subItems); // before anyone listens
+    m_subItems.onChange = [this](Strings&) { changed(); };
+}
+
 const PropertyTable& ListItem::properties()
 {
     static const PropertyTable table = PropertyTable::derive("TListItem", Persistent::properties())
@@ -58,6 +66,7 @@ int ListItem::index() const
 
 void ListItem::changed()
 {
+    ++m_owner.m_changeCount;
     m_owner.m_view.itemChanged(this);
 }
 
@@ -92,9 +101,26 @@ ListItem* ListItems::add()
 
 ListItem* ListItems::insert(int index)
 {
+    return insertItem(index, std::make_unique<ListItem>(*this));
+}
+
+ListItem* ListItems::add(std::string caption, const std::vector<std::string>& subItems)
+{
+    return insert(count(), std::move(caption), subItems);
+}
+
+ListItem* ListItems::insert(int index, std::string caption, const std::vector<std::string>& subItems)
+{
     if (index < 0 || index > count())
         throw std::out_of_range("list item index " + std::to_string(index) + " out of bounds");
-    auto item = std::make_unique<ListItem>(*this);
+    return insertItem(index, std::unique_ptr<ListItem>(new ListItem(*this, std::move(caption), subItems)));
+}
+
+ListItem* ListItems::insertItem(int index, std::unique_ptr<ListItem> item)
+{
+    if (index < 0 || index > count())
+        throw std::out_of_range("list item index " + std::to_string(index) + " out of bounds");
+    ++m_changeCount;
     ListItem* raw = item.get();
     if (m_updateCount > 0) {
         m_items.insert(m_items.begin() + index, std::move(item));
@@ -111,6 +137,7 @@ void ListItems::remove(int index)
 {
     if (index < 0 || index >= count())
         throw std::out_of_range("list item index " + std::to_string(index) + " out of bounds");
+    ++m_changeCount;
     if (m_updateCount > 0) {
         m_items.erase(m_items.begin() + index);
         m_changedWhileUpdating = true;
@@ -125,6 +152,7 @@ void ListItems::clear()
 {
     if (m_items.empty())
         return;
+    ++m_changeCount;
     if (m_updateCount > 0) {
         m_items.clear();
         m_changedWhileUpdating = true;
@@ -159,6 +187,7 @@ void ListItems::endUpdate()
 
 void ListItems::sort(const std::function<bool(const ListItem&, const ListItem&)>& less)
 {
+    ++m_changeCount;
     const bool reset = m_updateCount == 0;
     if (reset)
         m_view.aboutToReset();

@@ -6,6 +6,7 @@
 #include "toolkit/types.h"
 
 #include <any>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -41,6 +42,7 @@ public:
 private:
     friend class ListItems;
     friend class ListView;
+    ListItem(ListItems& owner, std::string caption, const std::vector<std::string>& subItems);
     void changed();
     ListItems& m_owner;
     std::string m_caption;
@@ -64,6 +66,10 @@ public:
     ListItem* operator[](int index) const { return item(index); }
     ListItem* add();
     ListItem* insert(int index);
+    /// A row made whole before the view hears of it: one notification, however many
+    /// cells, and no search for the row (filling a long list stays linear).
+    ListItem* add(std::string caption, const std::vector<std::string>& subItems);
+    ListItem* insert(int index, std::string caption, const std::vector<std::string>& subItems);
     void remove(int index);
     void clear();
     int indexOf(const ListItem* item) const;
@@ -72,6 +78,9 @@ public:
     bool isUpdating() const { return m_updateCount > 0; }
     /// Reorders the rows by less (stable); selection stays with its rows.
     void sort(const std::function<bool(const ListItem&, const ListItem&)>& less);
+    /// Grows with every change of the rows: added, removed, reordered, or a text changed.
+    /// Code that keeps facts about the rows compares it to know they still hold.
+    std::uint64_t changeCount() const { return m_changeCount; }
 
     void clearCollection() override { clear(); }
     Persistent* addCollectionItem() override { return add(); }
@@ -79,10 +88,12 @@ public:
 private:
     friend class ListItem;
     friend class ListView;
+    ListItem* insertItem(int index, std::unique_ptr<ListItem> item);
     ListView& m_view;
     std::vector<std::unique_ptr<ListItem>> m_items;
     int m_updateCount = 0;
     bool m_changedWhileUpdating = false;
+    std::uint64_t m_changeCount = 0;
 };
 
 /// One column of a list view in report style.

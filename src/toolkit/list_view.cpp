@@ -69,6 +69,7 @@ public:
         if (m_resetDepth > 0 && --m_resetDepth == 0)
             endResetModel();
     }
+    bool resetting() const { return m_resetDepth > 0; }
     void rowChanged(int row) { emit dataChanged(index(row, 0), index(row, columnCount({}) - 1)); }
     void headerChanged() { emit headerDataChanged(Qt::Horizontal, 0, columnCount({}) - 1); }
 
@@ -90,6 +91,7 @@ ListView::ListView(Component* owner)
     tree->setRootIsDecorated(false);
     tree->setItemsExpandable(false);
     tree->setUniformRowHeights(true);
+    tree->header()->setStretchLastSection(false); // a column is as wide as its Width says
     tree->setModel(m_model.get());
     list->setModel(m_model.get());
     QItemSelectionModel* oldListSelection = list->selectionModel();
@@ -370,7 +372,14 @@ void ListView::aboutToReset()
 void ListView::reset()
 {
     m_model->endReset();
+    columnsChanged(nullptr); // also puts the selection back
+}
+
+void ListView::restoreSelection()
+{
     // Selection stays with its rows: put the rows' flags back into the views.
+    if (m_model->resetting())
+        return; // the reset that is under way does it when it ends
     m_syncingSelection = true;
     QItemSelectionModel* selection = currentView()->selectionModel();
     selection->clearSelection();
@@ -381,7 +390,6 @@ void ListView::reset()
     if (!rows.isEmpty())
         selection->select(rows, QItemSelectionModel::Select | QItemSelectionModel::Rows);
     m_syncingSelection = false;
-    columnsChanged(nullptr);
 }
 
 void ListView::columnsChanged(ListColumn* column)
@@ -394,6 +402,7 @@ void ListView::columnsChanged(ListColumn* column)
         m_model->endReset();
         for (int i = 0; i < m_columns->count(); ++i)
             tree->header()->resizeSection(i, m_columns->column(i)->width());
+        restoreSelection(); // a reset clears the views' selection, not the rows'
         return;
     }
     const int i = column->index();

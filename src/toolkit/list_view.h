@@ -88,6 +88,8 @@ private:
     void reset();
     void columnsChanged(ListColumn* column);
     void syncSelectionFromView();
+    /// Puts the rows' selection back into the views after a reset of the model.
+    void restoreSelection();
 
     std::unique_ptr<ListItems> m_items;
     std::unique_ptr<ListColumns> m_columns;

@@ -43,8 +43,9 @@ protected:
 
 class GridDelegate : public QStyledItemDelegate {
 public:
-    explicit GridDelegate(StringGrid& grid)
-        : m_grid(grid)
+    // Owned by the table view, which deletes it with itself.
+    GridDelegate(StringGrid& grid, QObject* parent)
+        : QStyledItemDelegate(parent), m_grid(grid)
     {
     }
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override
@@ -95,7 +96,7 @@ StringGrid::StringGrid(Component* owner)
     t->horizontalHeader()->hide();
     t->verticalHeader()->hide();
     t->setSelectionMode(QAbstractItemView::SingleSelection);
-    t->setItemDelegate(new GridDelegate(*this));
+    t->setItemDelegate(new GridDelegate(*this, t));
     t->setFocusPolicy(Qt::StrongFocus);
     bridgeWidget(t->viewport());
     setTabStop(true);

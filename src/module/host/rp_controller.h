@@ -1,0 +1,50 @@
+#pragma once
+
+#include "toolkit/component.h"
+#include "toolkit/event.h"
+
+#include <corvane/controller.h>
+
+namespace corvane::module {
+
+class TfrmBaseGene;
+
+/// The controller the host gets from GetController: it owns one condition form, creates
+/// it with the host's login, shows it, passes the host's requests to it, reports its
+/// life to the host (OnEvent) and keeps its result after it is gone. No exception leaves
+/// an operation the host calls: a failure gives the operation's "no" value.
+class TDLLRPCtrller : public TDLLBaseController {
+public:
+    TDLLRPCtrller();
+    ~TDLLRPCtrller() override;
+
+    std::u16string GetVersion() override;
+    std::int32_t GetVisible() override;
+    void SetVisible(std::int16_t value) override;
+    WindowHandle GetHandle() override;
+    std::int32_t CreateForm(const Variant& param) override;
+    std::int32_t PassRequest(const Variant& param) override;
+    std::int32_t Notify(std::int32_t kind, std::int32_t unused, const Variant& param) override;
+    Variant ShowFormModal() override;
+    void FreeForm() override;
+    std::int32_t GetInfo(Variant& info) override;
+    bool IsFormNil() override;
+    void DoShow(toolkit::Component* sender) override;
+    void DoHide(toolkit::Component* sender) override;
+    void DoDestroy(toolkit::Component* sender) override;
+
+    TfrmBaseGene* Form() const { return m_form.get(); }
+
+    /// The text of the last failure an operation swallowed ("" when none).
+    const std::string& lastError() const { return m_lastError; }
+
+private:
+    using Handler = toolkit::Event<void(toolkit::Component&)>;
+    toolkit::ComponentRef<TfrmBaseGene> m_form;
+    Handler m_savedShow;
+    Handler m_savedHide;
+    Handler m_savedDestroy;
+    std::string m_lastError;
+};
+
+} // namespace corvane::module

@@ -1,0 +1,157 @@
+#include "support/test_host.h"
+
+#include "toolkit/form.h"
+#include "toolkit/types.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+namespace corvane::test {
+namespace {
+
+bool contains(const std::vector<std::string>& texts, const std::string& part)
+{
+    for (const auto& text : texts)
+        if (text.find(part) != std::string::npos)
+            return true;
+    return false;
+}
+
+TEST(PluginExports, OnlyGetControllerIsExported)
+{
+    const std::string command = std::string("nm -D --defined-only ") + CORVANE_PLUGIN_LIBRARY;
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string output;
+    char buffer[512];
+    while (fgets(buffer, sizeof buffer, pipe))
+        output += buffer;
+    pclose(pipe);
+    std::vector<std::string> symbols;
+    std::size_t start = 0;
+    while (start < output.size()) {
+        const std::size_t end = output.find('\n', start);
+        const std::string line = output.substr(start, end - start);
+        const std::size_t space = line.rfind(' ');
+        if (space != std::string::npos)
+            symbols.push_back(line.substr(space + 1));
+        start = end == std::string::npos ? output.size() : end + 1;
+    }
+    EXPECT_EQ(symbols, std::vector<std::string>{"GetController"}) << output;
+}
+
+TEST(PluginController, OperationsWithoutAForm)
+{
+    TestHost host("BaseGeneC.so");
+    auto& c = host.controller();
+    EXPECT_EQ(c.ShowFormModal(), Variant(2));
+    Variant info("untouched");
+    EXPECT_EQ(c.GetInfo(info), -1);
+    EXPECT_EQ(info, Variant("untouched"));
+    EXPECT_EQ(c.Notify(5, 0, Variant::arrayOf({0})), -1);
+    EXPECT_EQ(c.PassRequest(Variant::null()), -1);
+    EXPECT_TRUE(c.IsFormNil());
+    EXPECT_EQ(c.GetHandle(), 0u);
+    EXPECT_EQ(c.GetVersion(), u"");
+    EXPECT_EQ(c.GetVisible(), 0);
+    c.FreeForm();
+    EXPECT_TRUE(host.events().empty());
+}
+
+TEST(PluginController, ConnectsInProcessFor127001)
+{
+    TestHost host("BaseGeneC.so");
+    auto& c = host.controller();
+    // The generic form names no server (the job layer does), so it reports E;000006.
+    EXPECT_EQ(c.CreateForm(TestHost::login()), -1);
+    EXPECT_EQ(host.property("ProgramCode"), "BASEGENE");
+    EXPECT_NE(host.property("MessageCodes").find("E;000006"), std::string::npos);
+    EXPECT_FALSE(host.property("CompanyTitle").empty());
+    c.FreeForm();
+    EXPECT_TRUE(c.IsFormNil());
+    EXPECT_EQ(host.events(), (std::vector<std::int32_t>{EventCreated, EventDestroyed}));
+}
+
+TEST(PluginController, ParametersWithoutElementFourFailTheConnection)
+{
+    TestHost host("BaseGeneC.so");
+    EXPECT_EQ(host.controller().CreateForm(Variant::arrayOf({"796", "DEMO", "DEMO"})), -1);
+    const std::string codes = host.property("MessageCodes");
+    EXPECT_EQ(codes.find("E;000038; "), 0u) << codes;
+    EXPECT_NE(codes.find("E;000006"), std::string::npos) << codes;
+    EXPECT_GE(host.dialogs().boxes().size(), 3u);
+}
+
+TEST(PluginController, BadParameterArraysNeverCrash)
+{
+    const Variant cases[] = {
+        Variant(), Variant::null(), Variant("796"), Variant::array({{0, -1}}),
+        Variant::arrayOf({Variant::arrayOf({"796"}), Variant::arrayOf({1}), "DEMO", "x", ""}),
+        Variant::arrayOf({"796", "DEMO", "DEMO", "not a handle", ""}),
+    };
+    for (const Variant& params : cases) {
+        TestHost host("BaseGeneC.so");
+        EXPECT_EQ(host.controller().CreateForm(params), -1) << params;
+        host.controller().FreeForm();
+    }
+}
+
+TEST(PluginController, HostRequestsByMode)
+{
+    TestHost host("BaseGeneC.so");
+    auto& c = host.controller();
+    c.CreateForm(TestHost::login());
+    const Variant names = Variant::arrayOf({Variant::arrayOf({Variant::arrayOf({"制表日期", "edPrintDate"})}),
+                                            Variant::arrayOf({""})});
+    for (int mode : {0, 1, 2, 4})
+        EXPECT_EQ(c.Notify(5, 0, Variant::arrayOf({mode, Variant::arrayOf({true, names})})), 0) << mode;
+    EXPECT_EQ(c.PassRequest(Variant::arrayOf({0, Variant::arrayOf({1, Variant::arrayOf({true, names})})})), 0);
+    EXPECT_EQ(c.Notify(7, 0, Variant::arrayOf({0})), -1);
+
+    const Variant unknown = Variant::arrayOf({Variant::arrayOf({Variant::arrayOf({"x", "edNoSuchControl"})}),
+                                              Variant::arrayOf({""})});
+    EXPECT_EQ(c.Notify(9, 0, Variant::arrayOf({1, Variant::arrayOf({true, unknown})})), 0);
+    EXPECT_NE(host.property("MessageCodes").find("W;000014"), std::string::npos);
+
+    // Wrong shapes: mode not a number, element 1 not an array, many conditions.
+    Variant many = Variant::array({{0, 9999}});
+    for (std::int32_t i = 0; i <= 9999; ++i)
+        many.at(i) = Variant::arrayOf({"c", "edPrintDate"});
+    const Variant shapes[] = {
+        Variant::arrayOf({"abc", Variant::arrayOf({true, names})}),
+        Variant::arrayOf({1, "not an array"}),
+        Variant::arrayOf({1, Variant::arrayOf({true, "x"})}),
+        Variant::arrayOf({1, Variant::arrayOf({Variant::arrayOf({1}), names})}),
+        Variant::arrayOf({1, Variant::arrayOf({true, Variant::arrayOf({many, Variant::arrayOf({""})})})}),
+        Variant::array({{0, -1}}),
+    };
+    for (const Variant& request : shapes)
+        EXPECT_EQ(c.Notify(5, 0, request), 0) << request.debugString().substr(0, 200);
+    EXPECT_FALSE(c.IsFormNil());
+}
+
+TEST(PluginController, InvalidPrintDateIsRefusedOnExit)
+{
+    TestHost host("BaseGeneC.so");
+    auto& c = host.controller();
+    c.CreateForm(TestHost::login());
+    host.dialogs().answerModal([&](toolkit::Form& form) {
+        auto* page = form.findComponent("pgOption");
+        toolkit::setPropertyText(*page, "ActivePageIndex", "1");
+        host.focus("edPrintDate");
+        host.type("edPrintDate", "2024/13/31");
+        host.focus("btnOk");
+        EXPECT_NE(host.property("MessageCodes").find("E;000005"), std::string::npos);
+        EXPECT_EQ(host.property("CheckFailed"), "True");
+        return toolkit::ModalResult::Cancel;
+    });
+    EXPECT_EQ(c.ShowFormModal(), Variant(2));
+    EXPECT_TRUE(contains(host.boxTexts(), "") );
+    TestHost::processEvents();
+    EXPECT_TRUE(c.IsFormNil());
+}
+
+} // namespace
+} // namespace corvane::test

@@ -1,0 +1,185 @@
+#include "support/test_host.h"
+
+#include "erpdb/database.h"
+#include "erpdb/erpdb_config.h"
+#include "erpdb/seed.h"
+#include "shell/services/manager_object.h"
+#include "shell/services/services_context.h"
+#include "shell/services/lookup_dialogs.h"
+
+#include "toolkit/control.h"
+#include "toolkit/form.h"
+#include "toolkit/property_table.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QWidget>
+
+#include <dlfcn.h>
+
+#include <stdexcept>
+
+namespace corvane::test {
+
+namespace {
+
+void ensureApplication()
+{
+    static int argc = 1;
+    static char name[] = "plugin_tests";
+    static char* argv[] = {name, nullptr};
+    if (!QApplication::instance())
+        new QApplication(argc, argv);
+}
+
+} // namespace
+
+TestHost::TestHost(const std::string& moduleName, const std::string& clientServers)
+{
+    ensureApplication();
+    const auto data = m_dir.path() / "Data";
+    std::filesystem::create_directories(data);
+    {
+        auto database = erpdb::Database::open(erpdb::ErpDbConfig::sqlite(data), "DEMO", erpdb::OpenMode::CreateIfMissing);
+        erpdb::SeedOptions options;
+        options.passwordIterations = 1000;
+        erpdb::seedDemo(*database, options);
+    }
+    m_dir.write("Server/CorvaneS.ini", "[Application Server]\nDatabase = DEMO\n[ERP Database]\nBackend = SQLite\nDataFolder = "
+                                          + data.string() + "\n");
+    m_dir.write("Client/CorvaneC.ini", "[Server Information]\nComputerName = " + clientServers + "\n");
+    m_dir.write("registry.ini", "[Software\\KWT\\Corvane]\nClientPath = " + (m_dir.path() / "Client").string()
+                                    + "\nServerPath = " + (m_dir.path() / "Server").string()
+                                    + "\n[Classes]\nReportCounterS.dmReportCounter = " CORVANE_REPORT_COUNTER_LIBRARY "\n");
+    m_registry = std::make_unique<ScopedEnv>("CORVANE_REGISTRY", (m_dir.path() / "registry.ini").string());
+
+    shell::ServicesConfig config;
+    config.database = erpdb::ErpDbConfig::sqlite(data);
+    m_manager = shell::ManagerObject::create(config, {"796", "DEMO", "DEMO"});
+    m_manager->context().dialogs = std::make_shared<shell::UnattendedLookupDialogs>();
+    m_manager->context().showHelp = [this](const std::string& subsystem, const std::string& topic) {
+        m_help.push_back(subsystem + " " + topic);
+    };
+
+    m_dialogs = std::make_shared<toolkit::ScriptedDialogService>();
+    m_previousDialogs = toolkit::DialogService::setCurrent(m_dialogs);
+
+    // One copy of the plug-in per process: its static layers register process-wide
+    // types (protobuf descriptors) that a second copy would register again.
+    static std::string loadedName;
+    static void* library = nullptr;
+    static TempDir libraryDir;
+    if (!library) {
+        const auto module = libraryDir.path() / moduleName;
+        std::filesystem::copy_file(CORVANE_PLUGIN_LIBRARY, module);
+        library = dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (!library)
+            throw std::runtime_error(std::string("dlopen: ") + dlerror());
+        loadedName = moduleName;
+    } else if (loadedName != moduleName) {
+        throw std::runtime_error("this process has loaded the plug-in as " + loadedName);
+    }
+    m_library = library;
+    auto getController = reinterpret_cast<GetControllerFunction>(dlsym(m_library, GetControllerSymbol));
+    if (!getController)
+        throw std::runtime_error("no GetController");
+    m_controller.reset(getController());
+    if (!m_controller)
+        throw std::runtime_error("GetController gave no controller");
+    m_controller->HostObject = manager();
+    m_controller->OnEvent = {&TestHost::onEvent, this};
+}
+
+TestHost::~TestHost()
+{
+    m_controller.reset();
+    processEvents();
+    toolkit::DialogService::setCurrent(m_previousDialogs);
+    // The library stays loaded: Qt keeps its resources and types registered.
+}
+
+void TestHost::onEvent(void* data, std::int32_t code, TDLLBaseController*)
+{
+    static_cast<TestHost*>(data)->m_events.push_back(code);
+}
+
+Variant TestHost::manager() const
+{
+    return Variant(std::static_pointer_cast<Dispatch>(m_manager));
+}
+
+Variant TestHost::login()
+{
+    return Variant::arrayOf({"796", "DEMO", "DEMO", 0, ""});
+}
+
+toolkit::Form* TestHost::form()
+{
+    if (m_controller->IsFormNil())
+        return nullptr;
+    QWidget* window = QWidget::find(static_cast<WId>(m_controller->GetHandle()));
+    return window ? dynamic_cast<toolkit::Form*>(toolkit::Control::controlOf(window)) : nullptr;
+}
+
+toolkit::Control* TestHost::control(const std::string& name)
+{
+    toolkit::Form* f = form();
+    return f ? dynamic_cast<toolkit::Control*>(f->findComponent(name)) : nullptr;
+}
+
+std::string TestHost::property(const std::string& path)
+{
+    return toolkit::propertyText(*form(), path);
+}
+
+Variant TestHost::value(const std::string& path)
+{
+    return toolkit::propertyValue(*form(), path);
+}
+
+void TestHost::type(const std::string& controlName, const std::string& text)
+{
+    toolkit::setPropertyText(*control(controlName), "Text", text);
+}
+
+void TestHost::focus(const std::string& controlName)
+{
+    control(controlName)->setFocus();
+    processEvents();
+}
+
+void TestHost::pressKey(int qtKey, Qt::KeyboardModifiers modifiers)
+{
+    toolkit::Form* f = form();
+    toolkit::Control* target = f->activeControl() ? f->activeControl() : f;
+    QWidget* receiver = target->widget();
+    QString text = qtKey == Qt::Key_Return ? QString("\r") : QString();
+    QKeyEvent press(QEvent::KeyPress, qtKey, modifiers, text);
+    QApplication::sendEvent(receiver, &press);
+    QKeyEvent release(QEvent::KeyRelease, qtKey, modifiers, text);
+    if (!m_controller->IsFormNil())
+        QApplication::sendEvent(receiver, &release);
+}
+
+void TestHost::click(const std::string& controlName)
+{
+    control(controlName)->click();
+}
+
+std::vector<std::string> TestHost::boxTexts() const
+{
+    std::vector<std::string> texts;
+    for (const auto& box : m_dialogs->boxes())
+        texts.push_back(box.text);
+    return texts;
+}
+
+void TestHost::processEvents()
+{
+    for (int i = 0; i < 5; ++i) {
+        QCoreApplication::sendPostedEvents(nullptr, 0);
+        QCoreApplication::processEvents();
+    }
+}
+
+} // namespace corvane::test
