@@ -53,7 +53,7 @@ std::string sv(std::string_view text)
     return out;
 }
 
-// AddRow as the spec of the list reads, step by step over the whole list: the model the
+// AddRow as its rules read, step by step over the whole list: the model the
 // panel's incremental bookkeeping must match exactly.
 struct LiteralList {
     Rows rows;
