@@ -72,6 +72,10 @@ TestHost::TestHost(const std::string& moduleName, const std::string& clientServe
     if (!library) {
         const auto module = libraryDir.path() / moduleName;
         std::filesystem::copy_file(CORVANE_PLUGIN_LIBRARY, module);
+        // Installed, the plug-in sits next to the glyph library its buttons load.
+        const auto glyphs = std::filesystem::path(CORVANE_PLUGIN_LIBRARY).parent_path() / "ZoVuzE5.so";
+        if (std::filesystem::exists(glyphs))
+            std::filesystem::copy_file(glyphs, libraryDir.path() / "ZoVuzE5.so");
         library = dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);
         if (!library)
             throw std::runtime_error(std::string("dlopen: ") + dlerror());

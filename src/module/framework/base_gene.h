@@ -197,10 +197,18 @@ public:
     LookupResult CheckLookupValue(const std::string& table, const std::string& kind, const Variant& keys,
                                   const std::string& failureType, int index);
     Variant QueryCounter(const std::string& name, const Variant& arguments);
+    /// A lookup for one inner control of a selection panel: its ValueList takes rows,
+    /// its BeginEdit or FinalEdit one value. `allColumns` false keeps columns 0 to 3.
+    void OpenPanelLookup(toolkit::Control* control, const std::string& table, const std::string& kind,
+                         const Variant& filter, const std::string& text, bool allColumns);
 
     // Conditions -------------------------------------------------------------------------
     /// The saved value line of one property-list entry.
     std::string SchemeValueOf(const std::string& controlName, const std::string& propertyName);
+    /// Writes a selection panel's value element at `index` of `values`; below 0 the
+    /// whole value replaces `values`. Range mode: [chr(4), begin, final]; list mode:
+    /// [chr(5), row 1, ...], each row [first column, further cells...].
+    void PutPanelValue(toolkit::Control& panel, Variant& values, int index);
 
     // Controls of the form -------------------------------------------------------------
     toolkit::Panel* pnlCondition = nullptr;

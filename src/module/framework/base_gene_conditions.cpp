@@ -3,6 +3,7 @@
 #include "module/framework/base_gene.h"
 
 #include "module/framework/control_access.h"
+#include "module/controls/select_panel.h"
 
 #include "toolkit/combo_box.h"
 #include "toolkit/label.h"
@@ -314,5 +315,33 @@ bool TfrmBaseGene::LoadScheme(const std::string& propertyList, const std::string
 
 void TfrmBaseGene::BeforeRestoreValue(Control&, const std::string&) { }
 void TfrmBaseGene::AfterRestoreValue(Control&, const std::string&) { }
+
+void TfrmBaseGene::PutPanelValue(Control& control, Variant& values, int index)
+{
+    auto* panel = dynamic_cast<TSelectPanel*>(&control);
+    if (!panel)
+        return;
+    Variant value;
+    if (panel->IsRangeMode()) {
+        value = Variant::arrayOf({std::string(1, '\x04'), panel->BeginEdit()->text(), panel->FinalEdit()->text()});
+    } else {
+        toolkit::ListItems& rows = panel->items();
+        value = Variant::array({{0, rows.count()}});
+        value.at(0) = Variant(std::string(1, '\x05'));
+        for (int i = 0; i < rows.count(); ++i) {
+            const toolkit::ListItem& item = *rows[i];
+            const int cells = item.subItems().count();
+            Variant row = Variant::array({{0, cells}});
+            row.at(0) = Variant(item.caption());
+            for (int c = 0; c < cells; ++c)
+                row.at(c + 1) = Variant(item.subItems()[c]);
+            value.at(i + 1) = row;
+        }
+    }
+    if (index < 0)
+        values = value;
+    else
+        values.at(index) = value;
+}
 
 } // namespace corvane::module

@@ -3,6 +3,7 @@
 #include "module/framework/base_gene.h"
 
 #include "module/framework/control_access.h"
+#include "module/controls/select_panel.h"
 #include "module/env/date_routines.h"
 
 #include "toolkit/mask_edit.h"
@@ -12,6 +13,8 @@
 #include <QDate>
 
 #include <exception>
+#include <string>
+#include <vector>
 
 namespace corvane::module {
 
@@ -113,6 +116,75 @@ Variant TfrmBaseGene::QueryCounter(const std::string& name, const Variant& argum
     Variant answer = invokeMember(Counter, "GetCounter",
                                   {Variant(upperAscii(name)), arguments, Variant::arrayOf({CompanyID, DbName})});
     return TextsConverted() ? fromDB(answer) : answer;
+}
+
+void TfrmBaseGene::OpenPanelLookup(Control* control, const std::string& table, const std::string& kind,
+                                   const Variant& filter, const std::string& text, bool allColumns)
+{
+    auto* panel = control ? dynamic_cast<TSelectPanel*>(owningSelectPanel(*control)) : nullptr;
+    if (!panel) {
+        ShowMessageBox(localText("sBBM", "同学, 你吗帮帮忙, 这个 Procedure 是专门给TSelectPanel元件用的!"),
+                       toolkit::MsgDlgType::Error, {toolkit::MsgDlgBtn::OK});
+        return;
+    }
+    // The columns of one answer row within the limit, as texts; a scalar is one column.
+    const auto columnsOf = [allColumns](const Variant& row) {
+        std::vector<std::string> columns;
+        if (!row.isArray() || row.dimensions() != 1) {
+            columns.push_back(row.isBlank() ? std::string() : row.toText());
+            return columns;
+        }
+        for (std::int32_t i = row.lowBound(); i <= row.highBound(); ++i) {
+            if (!allColumns && i - row.lowBound() > 3)
+                break;
+            const Variant& cell = row.at(i);
+            columns.push_back(cell.isBlank() || cell.isArray() ? std::string() : cell.toText());
+        }
+        return columns;
+    };
+    const auto joined = [panel](const std::vector<std::string>& columns) {
+        std::string text;
+        for (std::size_t i = 0; i < columns.size(); ++i)
+            text += (i ? panel->discard() : std::string()) + columns[i];
+        return text;
+    };
+    if (control == panel->ValueList()) {
+        const Variant answer = GetLookupData(table, kind, filter, text, true);
+        if (!answer.isArray() || answer.dimensions() != 1)
+            return;
+        for (std::int32_t i = answer.lowBound(); i <= answer.highBound(); ++i) {
+            const Variant& row = answer.at(i);
+            if (!row.isArray())
+                continue;
+            if (panel->useDiscard())
+                panel->AddRow({joined(columnsOf(row))});
+            else
+                panel->AddRow(columnsOf(row));
+        }
+        return;
+    }
+    if (control != panel->BeginEdit() && control != panel->FinalEdit())
+        return;
+    const Variant answer = GetLookupData(table, kind, filter, text, false);
+    if (answer.isBlank())
+        return;
+    std::string value;
+    if (panel->useDiscard()) {
+        const bool rows = answer.isArray() && answer.dimensions() == 1 && answer.highBound() >= answer.lowBound()
+                          && answer.at(answer.lowBound()).isArray();
+        value = joined(columnsOf(rows ? answer.at(answer.lowBound()) : answer));
+    } else if (answer.isArray()) {
+        if (answer.dimensions() != 1 || answer.highBound() < answer.lowBound())
+            return;
+        const Variant& first = answer.at(answer.lowBound());
+        const Variant& cell = first.isArray() && first.dimensions() == 1 && first.highBound() >= first.lowBound()
+                                  ? first.at(first.lowBound())
+                                  : first;
+        value = cell.isBlank() || cell.isArray() ? std::string() : cell.toText();
+    } else {
+        value = answer.toText();
+    }
+    setControlText(*control, value);
 }
 
 } // namespace corvane::module

@@ -1,0 +1,362 @@
+// The condition arrays, the scheme texts and the field rules of the generic form, driven
+// through the form the loaded plug-in created. Only the form's virtual operations and its
+// public fields are used: the test binary does not link the plug-in's code, so calls
+// dispatch into BanklistC.so through the object itself.
+#include "support/test_host.h"
+
+#include "module/framework/base_gene.h"
+#include "shell/services/lookup_dialogs.h"
+#include "shell/services/manager_object.h"
+#include "shell/services/services_context.h"
+
+#include "toolkit/check_box.h"
+#include "toolkit/combo_box.h"
+#include "toolkit/edit.h"
+#include "toolkit/form.h"
+#include "toolkit/memo.h"
+#include "toolkit/page_control.h"
+#include "toolkit/property_table.h"
+#include "toolkit/strings.h"
+#include "toolkit/tab_sheet.h"
+#include "toolkit/types.h"
+
+#include <corvane/dispatch.h>
+
+#include <gtest/gtest.h>
+
+#include <QDate>
+
+#include <functional>
+#include <string>
+
+namespace corvane::test {
+namespace {
+
+using module::TfrmBaseGene;
+
+class BaseGeneTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        host.controller().CreateForm(TestHost::login());
+        ASSERT_NE(host.form(), nullptr);
+        form = static_cast<TfrmBaseGene*>(host.form());
+    }
+
+    template <typename T>
+    T* add(const std::string& name)
+    {
+        auto* control = new T(form);
+        control->setName(name);
+        control->setParent(form->tsOption1);
+        return control;
+    }
+
+    bool reported(const std::string& code) { return form->MessageCodes.find(code) != std::string::npos; }
+
+    std::string text(const std::string& name, const char* property = "Text")
+    {
+        toolkit::Control* control = host.control(name);
+        return control ? toolkit::propertyText(*control, property) : "<no " + name + ">";
+    }
+
+    // Runs `body` while the form is shown modally. The controller lets no exception out
+    // of ShowFormModal, so one raised here is reported as a failure.
+    void whileShown(const std::function<void()>& body)
+    {
+        bool finished = false;
+        host.dialogs().answerModal([&](toolkit::Form&) {
+            try {
+                toolkit::setPropertyText(*form->pgOption, "ActivePageIndex", "1");
+                body();
+                finished = true;
+            } catch (const std::exception& error) {
+                ADD_FAILURE() << error.what();
+            }
+            return toolkit::ModalResult::Cancel;
+        });
+        host.controller().ShowFormModal();
+        EXPECT_TRUE(finished);
+    }
+
+    TestHost host{"BaseGeneC.so"};
+    TfrmBaseGene* form = nullptr;
+};
+
+TEST_F(BaseGeneTest, FormResourceUsesTheModuleControls)
+{
+    const struct {
+        const char* desc;
+        const char* name;
+        const char* className;
+    } cases[] = {
+        {"option pages", "pgOption", "TExtPageControl"},
+        {"print date label", "lblToday", "TDBLabel"},
+        {"scheme label", "lblCondition", "TDBLabel"},
+        {"print date lookup button", "btnPrintDate", "TF2Button"},
+    };
+    for (const auto& c : cases) {
+        toolkit::Control* control = host.control(c.name);
+        ASSERT_NE(control, nullptr) << c.desc;
+        EXPECT_EQ(control->className(), c.className) << c.desc;
+    }
+    // The glyph library answered: no "读取 BMP 发生错误" box.
+    for (const std::string& box : host.boxTexts())
+        EXPECT_EQ(box.find("BMP"), std::string::npos) << box;
+}
+
+TEST_F(BaseGeneTest, CollectConditionsBuildsTheThreeArrays)
+{
+    const struct {
+        const char* desc;
+        const char* typed;
+        const char* stored;
+    } cases[] = {
+        {"full date", "2024/02/29", "20240229"},
+        {"short parts", "2024/2/3", "20240203"},
+        {"empty", "", ""},
+        {"blank template", "    /  /  ", ""},
+        {"ends with the separator", "2024/02/", ""},
+        {"starts with the separator", "/02/29", ""},
+        {"not a date kept as typed", "abc", "abc"},
+    };
+    for (const auto& c : cases) {
+        host.type("edPrintDate", c.typed);
+        ASSERT_TRUE(form->CollectConditions()) << c.desc << " " << form->MessageCodes;
+        const Variant& conditions = form->Conditions;
+        ASSERT_EQ(conditions.highBound(), 2) << c.desc;
+        EXPECT_EQ(conditions.at(2).lowBound(), 1) << c.desc;
+        ASSERT_EQ(conditions.at(2).highBound(), 1) << c.desc;
+        EXPECT_EQ(conditions.at(2).at(1), Variant(c.stored)) << c.desc;
+    }
+    const Variant environment = form->Conditions.at(0);
+    ASSERT_EQ(environment.lowBound(), 1);
+    ASSERT_EQ(environment.highBound(), 9);
+    EXPECT_EQ(environment.at(1), Variant("BASEGENE"));
+    EXPECT_EQ(environment.at(2), Variant(9));
+    EXPECT_EQ(environment.at(3), Variant(1));
+    EXPECT_EQ(environment.at(4), Variant("DEMO"));
+    EXPECT_EQ(environment.at(5), Variant("796"));
+    EXPECT_EQ(environment.at(6), Variant("DEMO"));
+    EXPECT_FALSE(environment.at(7).isBlank());
+    EXPECT_EQ(environment.at(9), Variant("R"));
+    EXPECT_EQ(form->Conditions.at(1).at(1), Variant::arrayOf({"制表日期", "edPrintDate"}));
+    EXPECT_TRUE(form->DirectQuery);
+}
+
+TEST_F(BaseGeneTest, CollectConditionsChecksSizesAndUnfilledElements)
+{
+    // A second option nobody fills: the base layer writes only the last index.
+    form->OptionCount = 2;
+    EXPECT_FALSE(form->CollectConditions());
+    EXPECT_TRUE(reported("W;000003;选择条件文字;2;1; ")) << form->MessageCodes;
+
+    form->OptionCount = 1;
+    form->EnvCount = 10;
+    form->MessageCodes.clear();
+    EXPECT_FALSE(form->CollectConditions());
+    EXPECT_TRUE(reported("W;000003;环境设置;10;10; ")) << form->MessageCodes;
+
+    form->EnvCount = 0;
+    form->MessageCodes.clear();
+    EXPECT_FALSE(form->CollectConditions());
+    EXPECT_TRUE(reported("I;000003;")) << form->MessageCodes;
+
+    form->EnvCount = 9;
+    form->OptionCount = 0;
+    form->MessageCodes.clear();
+    EXPECT_FALSE(form->CollectConditions());
+    EXPECT_TRUE(reported("I;000003;")) << form->MessageCodes;
+}
+
+TEST_F(BaseGeneTest, SchemeRoundTripForEveryPropertyKind)
+{
+    auto* note = add<toolkit::Edit>("edNote1");
+    auto* combo = add<toolkit::ComboBox>("cbo01");
+    auto* check = add<toolkit::CheckBox>("chk01");
+    auto* month = add<toolkit::Edit>("edYm");
+    combo->items().add("a");
+    combo->items().add("b");
+    combo->items().add("c");
+    form->SetYearMonthFields("edYm");
+
+    toolkit::setPropertyText(*note, "Text", "hello");
+    toolkit::setPropertyText(*note, "PasswordChar", "*");
+    toolkit::setPropertyText(*note, "CharCase", "ecLowerCase");
+    toolkit::setPropertyText(*note, "Anchors", "[akRight]");
+    combo->setItemIndex(2);
+    check->setChecked(true);
+    host.type("edPrintDate", "2024/02/29");
+    toolkit::setPropertyText(*month, "Text", "2024/3");
+
+    const std::string list = " edNote1.text ;edNote1.PasswordChar;edNote1.CharCase;edNote1.Anchors;cbo01.itemindex;"
+                             "chk01.Checked;edPrintDate.Text;edYm.Text;edMissing.Text;nodot;.Text;edNote1.;"
+                             "edNote1.NoSuchProperty;cbo01.NoSuchProperty;";
+    std::string values;
+    ASSERT_TRUE(form->SaveScheme(list, values));
+    EXPECT_EQ(values, "hello\r\n42\r\necLowerCase\r\n4\r\n2\r\nTrue\r\n20240229\r\n202403\r\n\r\n\r\n\r\n\r\n\r\n2\r\n");
+
+    toolkit::setPropertyText(*note, "Text", "other");
+    toolkit::setPropertyText(*note, "PasswordChar", "#");
+    toolkit::setPropertyText(*note, "CharCase", "ecNormal");
+    toolkit::setPropertyText(*note, "Anchors", "[akLeft,akTop]");
+    combo->setItemIndex(0);
+    check->setChecked(false);
+    host.type("edPrintDate", "");
+    toolkit::setPropertyText(*month, "Text", "");
+
+    ASSERT_TRUE(form->LoadScheme(list, values));
+    EXPECT_EQ(toolkit::propertyText(*note, "Text"), "hello");
+    EXPECT_EQ(toolkit::propertyText(*note, "PasswordChar"), "*");
+    EXPECT_EQ(toolkit::propertyText(*note, "CharCase"), "ecLowerCase");
+    EXPECT_EQ(toolkit::propertyText(*note, "Anchors"), "[akRight]");
+    EXPECT_EQ(combo->itemIndex(), 2);
+    EXPECT_TRUE(check->checked());
+    EXPECT_EQ(text("edPrintDate"), "2024/02/29");
+    EXPECT_EQ(toolkit::propertyText(*month, "Text"), "2024/03");
+
+    std::string again;
+    ASSERT_TRUE(form->SaveScheme(list, again));
+    EXPECT_EQ(again, values);
+}
+
+TEST_F(BaseGeneTest, LoadSchemeStopsAtUnreadableKindsAndErrors)
+{
+    auto* first = add<toolkit::Edit>("edNote1");
+    auto* second = add<toolkit::Edit>("edNote2");
+    add<toolkit::Memo>("mm01");
+    const struct {
+        const char* desc;
+        const char* list;
+        const char* values;
+        bool result;
+        const char* first;
+        const char* second;
+    } cases[] = {
+        {"object property ends the restore", "edNote1.Text;mm01.Lines;edNote2.Text;", "a\r\nx\r\nb\r\n", true, "a", "old"},
+        {"bad integer fails, earlier entries stay", "edNote1.Text;edNote2.MaxLength;edNote2.Text;", "a\r\nxyz\r\nb\r\n",
+         false, "a", "old"},
+        {"bad enumeration name fails", "edNote1.Text;edNote2.CharCase;edNote2.Text;", "a\r\necNone\r\nb\r\n", false, "a",
+         "old"},
+        {"missing lines read as empty", "edNote1.Text;edNote2.Text;", "a\r\n", true, "a", ""},
+        {"missing controls are skipped", "edGone.Text;edNote2.Text;", "x\r\nb\r\n", true, "old", "b"},
+    };
+    for (const auto& c : cases) {
+        toolkit::setPropertyText(*first, "Text", "old");
+        toolkit::setPropertyText(*second, "Text", "old");
+        EXPECT_EQ(form->LoadScheme(c.list, c.values), c.result) << c.desc;
+        EXPECT_EQ(toolkit::propertyText(*first, "Text"), c.first) << c.desc;
+        EXPECT_EQ(toolkit::propertyText(*second, "Text"), c.second) << c.desc;
+    }
+    std::string values;
+    ASSERT_TRUE(form->SaveScheme("mm01.Lines;edNote1.Text;", values));
+    EXPECT_EQ(values, "\r\nold\r\n");
+}
+
+TEST_F(BaseGeneTest, DateFieldGetsTheMaskAndIsCheckedOnExit)
+{
+    const struct {
+        const char* desc;
+        const char* typed;
+        bool refused;
+    } cases[] = {
+        {"valid", "2024/02/29", false},
+        {"no such day", "2023/02/29", true},
+        {"month 13", "2024/13/01", true},
+        {"before 1753", "1700/01/01", true},
+        {"blank", "", false},
+    };
+    whileShown([&] {
+        for (const auto& c : cases) {
+            form->MessageCodes.clear();
+            host.focus("edPrintDate");
+            EXPECT_EQ(text("edPrintDate", "EditMask"), "9999/99/99;1; ") << c.desc;
+            host.type("edPrintDate", c.typed);
+            host.focus("btnOk");
+            EXPECT_EQ(reported("E;000005"), c.refused) << c.desc << " " << form->MessageCodes;
+            EXPECT_EQ(form->CheckFailed, c.refused) << c.desc;
+        }
+    });
+}
+
+TEST_F(BaseGeneTest, RequiredFieldsArePaintedAndCheckedByOk)
+{
+    auto* note = add<toolkit::Edit>("edNote1");
+    const std::string colour = text("edPrintDate", "Color");
+    whileShown([&] {
+        // Light yellow ($AFFFFF); a second field "N" paints but is never checked.
+        form->SetRequiredFields("edNote1;;0,edPrintDate;N,edNoSuchControl");
+        EXPECT_EQ(text("edPrintDate", "Color"), "11534335");
+        EXPECT_EQ(text("edNote1", "Color"), "11534335");
+
+        host.click("btnOk");
+        EXPECT_TRUE(reported("E;000037")) << form->MessageCodes;
+        EXPECT_TRUE(form->CheckFailed);
+        EXPECT_EQ(text("pgOption", "ActivePageIndex"), "0");
+
+        form->MessageCodes.clear();
+        toolkit::setPropertyText(*note, "Text", "filled");
+        host.click("btnOk");
+        EXPECT_FALSE(reported("E;000037")) << form->MessageCodes;
+        EXPECT_FALSE(form->CheckFailed);
+
+        form->MessageCodes.clear();
+        toolkit::setPropertyText(*note, "Text", "");
+        form->SetRequiredFields("edNote1;N");
+        host.click("btnOk");
+        EXPECT_FALSE(reported("E;000037")) << form->MessageCodes;
+
+        // The colours recorded when the form was prepared come back.
+        form->SetRequiredFields("");
+        EXPECT_EQ(text("edPrintDate", "Color"), colour);
+    });
+}
+
+// The manager's date picker answering a fixed date and recording where it started.
+class PickedDate : public shell::LookupDialogs {
+public:
+    std::string answer;
+    std::vector<std::string> bases;
+    std::vector<std::size_t> chooseRows(shell::LookupData&) override { return {}; }
+    std::string pickDate(bool, const std::string& base, const std::string&) override
+    {
+        bases.push_back(base);
+        return answer;
+    }
+    std::string pickPhrase(const std::string&, const std::string&, std::int64_t) override { return {}; }
+};
+
+TEST_F(BaseGeneTest, F2OnThePrintDateAsksTheDatePicker)
+{
+    auto picker = std::make_shared<PickedDate>();
+    host.managerObject().context().dialogs = picker;
+    const std::string today = QDate::currentDate().toString("yyyyMMdd").toStdString();
+    const struct {
+        const char* desc;
+        bool window;
+        const char* answer;
+        const char* before;
+        const char* after;
+    } cases[] = {
+        {"picked date shown", true, "20231231", "2024/01/05", "2023/12/31"},
+        {"nothing picked keeps the text", true, "", "2024/01/05", "2024/01/05"},
+        {"no lookup window empties it", false, "20231231", "2024/01/05", "    /  /  "},
+    };
+    whileShown([&] {
+        for (const auto& c : cases) {
+            form->LookupWindow = c.window ? invokeMember(host.manager(), "Com_F2Window") : Variant();
+            picker->answer = c.answer;
+            picker->bases.clear();
+            host.focus("edPrintDate");
+            host.type("edPrintDate", c.before);
+            host.pressKey(Qt::Key_F2);
+            EXPECT_EQ(text("edPrintDate"), c.after) << c.desc;
+            if (c.window) {
+                EXPECT_EQ(picker->bases, std::vector<std::string>{today}) << c.desc;
+            }
+        }
+    });
+}
+
+} // namespace
+} // namespace corvane::test
