@@ -29,7 +29,8 @@ struct ArrayBounds {
     std::int32_t low = 0;
     std::int32_t high = -1;
 
-    std::int32_t count() const { return high >= low ? high - low + 1 : 0; }
+    /// Computed in 64 bits: a dimension may span the whole 32-bit range.
+    std::int64_t count() const { return high >= low ? std::int64_t(high) - low + 1 : 0; }
     friend bool operator==(const ArrayBounds&, const ArrayBounds&) = default;
 };
 

@@ -49,7 +49,7 @@ JobConditions readJobConditions(const Variant& conditions)
     job.dbName = detail::textValue(entry(environment, 6), "the database name", MaxCodeBytes, true);
     job.serverClass = detail::textValue(entry(environment, 8), "the server class", MaxNameBytes, true);
     job.programType = detail::textValue(entry(environment, 9), "the program type", MaxCodeBytes, true);
-    const int count = environment.bounds().count();
+    const auto count = environment.bounds().count();
     if (count >= 10)
         job.generationMode = detail::integerValue(entry(environment, 10), "the generation mode (environment 10)", 0, 2);
     if (count >= 11)

@@ -490,7 +490,7 @@ std::size_t offsetIn(const std::vector<ArrayBounds>& bounds, std::span<const std
         if (i < b.low || i > b.high)
             throw VariantError("array index " + std::to_string(i) + " is outside the bounds " + std::to_string(b.low)
                                + ".." + std::to_string(b.high) + " of dimension " + std::to_string(d + 1));
-        offset = offset * static_cast<std::size_t>(b.count()) + static_cast<std::size_t>(i - b.low);
+        offset = offset * static_cast<std::size_t>(b.count()) + static_cast<std::size_t>(std::int64_t(i) - b.low);
     }
     return offset;
 }
@@ -545,7 +545,7 @@ void Variant::redimHigh(std::int32_t newHigh)
         return;
     auto& data = mutableArrayData();
     const auto oldCount = static_cast<std::size_t>(last.count());
-    const auto newCount = static_cast<std::size_t>(newHigh - last.low + 1);
+    const auto newCount = static_cast<std::size_t>(std::int64_t(newHigh) - last.low + 1);
     const std::size_t rows = oldCount ? data.elements.size() / oldCount : elementCountOf(
         std::span<const ArrayBounds>(data.bounds.data(), data.bounds.size() - 1));
     std::vector<Variant> resized(rows * newCount);
