@@ -104,7 +104,7 @@ public:
     virtual bool CollectConditions();
     virtual void InitProgramInfo();
     virtual void PickPhrase(toolkit::Control* control);
-    virtual void SetRequiredFields(const std::string& spec);
+    virtual void SetRequiredFields(const std::string& fieldList);
     virtual bool RunServerModule();
     virtual void ConvertDataSetTexts();
     virtual void PrepareForm();
@@ -179,7 +179,7 @@ public:
     void SetYearMonthFields(const std::string& list) { m_yearMonthFields = list; }
     bool DateCheck(toolkit::Control& control, bool entering, bool yearMonth = false);
     const std::string& RequiredFields() const { return m_requiredSpec; }
-    bool CheckRequired(const std::string& spec);
+    bool CheckRequired(const std::string& fieldList);
     void DateFieldEnter(toolkit::Component& sender);
     void DateFieldExit(toolkit::Component& sender);
     void RequiredExit(toolkit::Component& sender);

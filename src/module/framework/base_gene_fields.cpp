@@ -353,11 +353,11 @@ void TfrmBaseGene::restoreRequiredHooks()
     m_requiredHooked = false;
 }
 
-void TfrmBaseGene::SetRequiredFields(const std::string& spec)
+void TfrmBaseGene::SetRequiredFields(const std::string& fieldList)
 {
     if (!m_requiredSpec.empty() || m_requiredHooked)
         restoreRequiredHooks();
-    m_requiredSpec = trimText(spec);
+    m_requiredSpec = trimText(fieldList);
     bool any = false;
     for (const std::string& item : splitList(m_requiredSpec, ',')) {
         const std::vector<std::string> fields = splitList(item, ';');
@@ -424,9 +424,9 @@ void TfrmBaseGene::RequiredExit(Component& sender)
         saved->second(sender);
 }
 
-bool TfrmBaseGene::CheckRequired(const std::string& spec)
+bool TfrmBaseGene::CheckRequired(const std::string& fieldList)
 {
-    for (const std::string& item : splitList(spec, ',')) {
+    for (const std::string& item : splitList(fieldList, ',')) {
         const std::vector<std::string> fields = splitList(item, ';');
         const std::string name = trimText(fields[0]);
         const std::string second = fields.size() > 1 ? trimText(fields[1]) : std::string();
