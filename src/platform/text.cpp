@@ -64,4 +64,15 @@ std::optional<std::int64_t> parseInteger(std::string_view text)
     return static_cast<std::int64_t>(magnitude);
 }
 
+int hexDigitValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
 } // namespace corvane::platform

@@ -19,5 +19,7 @@ std::string_view trimmed(std::string_view text);
 /// decimal digits or, after "$" or "0x", hexadecimal ones; nullopt for anything else or a
 /// number outside 64 bits.
 std::optional<std::int64_t> parseInteger(std::string_view text);
+/// The value of one hexadecimal digit (either case), -1 for any other character.
+int hexDigitValue(char c);
 
 } // namespace corvane::platform

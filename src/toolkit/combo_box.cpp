@@ -283,12 +283,7 @@ bool ComboBox::wantsKey(int key, ShiftState) const
 void ComboBox::applyColor()
 {
     Control::applyColor();
-    const QColor c = toQColor(color());
-    if (c.isValid()) {
-        QPalette palette = widget()->palette();
-        palette.setColor(QPalette::Base, c);
-        widget()->setPalette(palette);
-    }
+    applyBaseColor(widget());
 }
 
 bool ComboBox::widgetEvent(QWidget*, QEvent*)

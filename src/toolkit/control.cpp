@@ -664,6 +664,16 @@ void Control::setFillsBackground(bool fill)
     applyColor();
 }
 
+void Control::applyBaseColor(QWidget* editor) const
+{
+    const QColor c = toQColor(m_color);
+    if (!editor || !c.isValid())
+        return;
+    QPalette palette = editor->palette();
+    palette.setColor(QPalette::Base, c);
+    editor->setPalette(palette);
+}
+
 void Control::applyColor()
 {
     if (!m_widget)

@@ -197,6 +197,8 @@ protected:
     virtual void colorChanged();
     /// Gives Color to the widget; edits paint it as their base colour.
     virtual void applyColor();
+    /// Paints Color as the base colour of an editing widget (its text area).
+    void applyBaseColor(QWidget* editor) const;
     virtual void enabledChanged() { }
     virtual void visibleChanged() { }
     /// Lays out the aligned children inside rect, in the old order: top, bottom, left,

@@ -164,12 +164,7 @@ void Edit::keyPress(char16_t& key)
 void Edit::applyColor()
 {
     Control::applyColor();
-    const QColor c = toQColor(color());
-    if (c.isValid()) {
-        QPalette palette = widget()->palette();
-        palette.setColor(QPalette::Base, c);
-        widget()->setPalette(palette);
-    }
+    applyBaseColor(widget());
 }
 
 void Edit::doEnter()

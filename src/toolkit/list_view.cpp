@@ -414,14 +414,8 @@ void ListView::columnsChanged(ListColumn* column)
 void ListView::applyColor()
 {
     Control::applyColor();
-    const QColor c = toQColor(color());
-    if (!c.isValid())
-        return;
-    for (int i = 0; i < stack()->count(); ++i) {
-        QPalette palette = stack()->widget(i)->palette();
-        palette.setColor(QPalette::Base, c);
-        stack()->widget(i)->setPalette(palette);
-    }
+    for (int i = 0; i < stack()->count(); ++i)
+        applyBaseColor(stack()->widget(i));
 }
 
 } // namespace corvane::toolkit

@@ -173,12 +173,7 @@ bool Memo::wantsKey(int key, ShiftState) const
 void Memo::applyColor()
 {
     Control::applyColor();
-    const QColor c = toQColor(color());
-    if (c.isValid()) {
-        QPalette palette = widget()->palette();
-        palette.setColor(QPalette::Base, c);
-        widget()->setPalette(palette);
-    }
+    applyBaseColor(widget());
 }
 
 } // namespace corvane::toolkit

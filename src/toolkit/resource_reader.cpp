@@ -1,5 +1,7 @@
 #include "toolkit/resource_reader.h"
 
+#include "platform/text.h"
+
 #include <QFile>
 
 #include <charconv>
@@ -39,17 +41,6 @@ bool isLetter(char c)
 bool isDigit(char c)
 {
     return c >= '0' && c <= '9';
-}
-
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
 }
 
 void appendUtf8(std::string& out, std::uint32_t cp)
@@ -290,7 +281,7 @@ private:
                 const char h = m_text[m_pos++];
                 if (h == '}')
                     break;
-                const int nibble = hexValue(h);
+                const int nibble = platform::hexDigitValue(h);
                 if (nibble < 0)
                     fail("binary data holds a character that is no hexadecimal digit");
                 if (high < 0) {
@@ -319,7 +310,7 @@ private:
         if (peek() == '$') {
             ++m_pos;
             const std::size_t digits = m_pos;
-            while (hexValue(peek()) >= 0)
+            while (platform::hexDigitValue(peek()) >= 0)
                 ++m_pos;
             std::uint64_t value = 0;
             auto [end, ec] = std::from_chars(m_text.data() + digits, m_text.data() + m_pos, value, 16);
@@ -393,8 +384,8 @@ private:
                 std::size_t digits = 0;
                 if (peek() == '$') {
                     ++m_pos;
-                    while (hexValue(peek()) >= 0 && digits < 8) {
-                        code = code * 16 + std::uint32_t(hexValue(peek()));
+                    while (platform::hexDigitValue(peek()) >= 0 && digits < 8) {
+                        code = code * 16 + std::uint32_t(platform::hexDigitValue(peek()));
                         ++m_pos;
                         ++digits;
                     }

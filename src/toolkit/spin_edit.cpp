@@ -160,12 +160,7 @@ void SpinEdit::keyPress(char16_t& key)
 void SpinEdit::applyColor()
 {
     Control::applyColor();
-    const QColor c = toQColor(color());
-    if (c.isValid() && m_edit) {
-        QPalette palette = m_edit->palette();
-        palette.setColor(QPalette::Base, c);
-        m_edit->setPalette(palette);
-    }
+    applyBaseColor(m_edit);
 }
 
 void SpinEdit::resized()

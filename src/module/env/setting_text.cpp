@@ -1,6 +1,7 @@
 #include "module/env/setting_text.h"
 
 #include "module/env/alert_log.h"
+#include "platform/text.h"
 
 #include <cstdint>
 
@@ -18,17 +19,6 @@ std::uint8_t rotateLeft(std::uint8_t value, unsigned bits)
 {
     bits %= 8;
     return bits == 0 ? value : static_cast<std::uint8_t>((value << bits) | (value >> (8 - bits)));
-}
-
-int hexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
 }
 
 } // namespace
@@ -54,8 +44,8 @@ std::optional<std::string> decodeSettingText(std::string_view scrambled)
     std::string decoded;
     decoded.reserve(scrambled.size() / 2);
     for (std::size_t a = 1; 2 * a <= scrambled.size(); ++a) {
-        const int high = hexDigit(scrambled[2 * a - 2]);
-        const int low = hexDigit(scrambled[2 * a - 1]);
+        const int high = platform::hexDigitValue(scrambled[2 * a - 2]);
+        const int low = platform::hexDigitValue(scrambled[2 * a - 1]);
         if (high < 0 || low < 0)
             return std::nullopt;
         decoded += static_cast<char>(rotateLeft(static_cast<std::uint8_t>(high * 16 + low), static_cast<unsigned>(a % 8)));
