@@ -101,4 +101,17 @@ Form* Application::activeForm() const
     return dynamic_cast<Form*>(Control::controlOf(QApplication::activeWindow()));
 }
 
+bool Application::repaintWindow(long long handle) const
+{
+    if (handle == 0)
+        return false;
+    // Only widgets that have their own window system handle are found; a foreign number
+    // finds nothing.
+    QWidget* window = QWidget::find(static_cast<WId>(handle));
+    if (!window)
+        return false;
+    window->repaint();
+    return true;
+}
+
 } // namespace corvane::toolkit

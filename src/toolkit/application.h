@@ -43,6 +43,9 @@ public:
     const std::vector<Form*>& forms() const { return m_forms; }
     /// The form whose window is active, or nullptr.
     Form* activeForm() const;
+    /// Repaints at once the window of this process with the handle (a host window handed
+    /// over by number); false when no such window exists here.
+    bool repaintWindow(long long handle) const;
 
 private:
     friend class Form;

@@ -144,6 +144,8 @@ void Form::initialize()
 
 void Form::created() { }
 
+void Form::moved() { }
+
 QWidget* Form::containerWidget() const
 {
     return m_client;
@@ -765,6 +767,7 @@ bool Form::widgetEvent(QWidget* watched, QEvent* event)
             // The window system moved the window; keep Left/Top in step without a relayout.
             m_left = widget()->x();
             m_top = widget()->y();
+            moved();
         }
         break;
     case QEvent::WindowActivate: onActivate(*this); break;

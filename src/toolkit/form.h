@@ -148,6 +148,8 @@ protected:
     virtual void created();
     virtual void doShow();
     virtual void doHide();
+    /// The window system moved the window.
+    virtual void moved();
     /// Menu shortcuts of the focused control's pop-up menus and of the main menu.
     virtual bool isShortCut(Control& target, int key, ShiftState shift);
     /// Tab, Enter (the focused or default button), Esc (the cancel button).

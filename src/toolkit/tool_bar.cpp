@@ -23,7 +23,8 @@ const PropertyTable& ToolBar::properties()
                                            .add("ButtonHeight", &ToolBar::buttonHeight, &ToolBar::setButtonHeight)
                                            .add("ShowCaptions", &ToolBar::showCaptions, &ToolBar::setShowCaptions)
                                            .add("Flat", &ToolBar::flat, &ToolBar::setFlat)
-                                           .add("List", &ToolBar::list, &ToolBar::setList);
+                                           .add("List", &ToolBar::list, &ToolBar::setList)
+                                           .add("Wrapable", &ToolBar::wrapable, &ToolBar::setWrapable);
     return table;
 }
 
@@ -63,6 +64,12 @@ void ToolBar::setList(bool list)
     setShowCaptions(m_showCaptions);
 }
 
+void ToolBar::setWrapable(bool wrapable)
+{
+    m_wrapable = wrapable;
+    arrange();
+}
+
 void ToolBar::arrange()
 {
     realign();
@@ -72,13 +79,19 @@ void ToolBar::alignControls(QRect& rect)
 {
     Control::alignControls(rect);
     int x = rect.left();
+    int y = rect.top();
     for (Control* c : controls()) {
         auto* b = dynamic_cast<ToolButton*>(c);
         if (!b || !b->visible())
             continue;
         const bool separator = b->style() == ToolButtonStyle::Separator || b->style() == ToolButtonStyle::Divider;
         const int w = separator ? 8 : m_buttonWidth + (b->style() == ToolButtonStyle::DropDown ? 13 : 0);
-        b->setBounds(x, rect.top(), w, m_buttonHeight);
+        // A button that would cross the right edge starts the next row.
+        if (m_wrapable && x > rect.left() && x + w > rect.right() + 1) {
+            x = rect.left();
+            y += m_buttonHeight;
+        }
+        b->setBounds(x, y, w, m_buttonHeight);
         x += w;
     }
 }

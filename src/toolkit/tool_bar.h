@@ -17,6 +17,9 @@ public:
     void setButtonWidth(int width);
     int buttonHeight() const { return m_buttonHeight; }
     void setButtonHeight(int height);
+    /// Buttons that do not fit the width go on to further rows (the height stays as set).
+    bool wrapable() const { return m_wrapable; }
+    void setWrapable(bool wrapable);
     bool showCaptions() const { return m_showCaptions; }
     void setShowCaptions(bool show);
     bool flat() const { return m_flat; }
@@ -32,6 +35,7 @@ protected:
 
 private:
     int m_buttonWidth = 23, m_buttonHeight = 22;
+    bool m_wrapable = true;
     bool m_showCaptions = false, m_flat = false, m_list = false;
 };
 

@@ -1,86 +1,19 @@
 // corvane-appserver as separate processes: two servers on one PostgreSQL database with
 // many clients, and a server killed in the middle of requests.
 #include "appserver_fixture.h"
+#include "support/server_process.h"
 
 #include <gmock/gmock.h>
 
 #include <atomic>
 #include <csignal>
-#include <fcntl.h>
 #include <mutex>
-#include <poll.h>
 #include <set>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <thread>
-#include <unistd.h>
-
-extern char** environ;
 
 namespace corvane::test {
 namespace {
-
-/// A running corvane-appserver on a free loopback port; stopped with SIGTERM at the end.
-class ServerProcess {
-public:
-    ServerProcess(const std::filesystem::path& settings, const std::filesystem::path& errorLog)
-    {
-        int out[2];
-        if (::pipe2(out, O_CLOEXEC) != 0)
-            throw std::runtime_error("pipe");
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-        posix_spawn_file_actions_addopen(&actions, 2, errorLog.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
-        const std::string config = settings.string();
-        const char* argv[] = {CORVANE_APPSERVER_EXE, "--config", config.c_str(), "--listen", "127.0.0.1:0", nullptr};
-        const int failed = posix_spawn(&m_pid, CORVANE_APPSERVER_EXE, &actions, nullptr, const_cast<char**>(argv), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(out[1]);
-        if (failed != 0) {
-            ::close(out[0]);
-            throw std::runtime_error("cannot start corvane-appserver");
-        }
-        // "listening on 127.0.0.1:PORT"
-        std::string line;
-        pollfd wait{out[0], POLLIN, 0};
-        while (line.find('\n') == std::string::npos && ::poll(&wait, 1, 30000) > 0) {
-            char buffer[256];
-            const ssize_t got = ::read(out[0], buffer, sizeof buffer);
-            if (got <= 0)
-                break;
-            line.append(buffer, static_cast<std::size_t>(got));
-        }
-        ::close(out[0]);
-        const auto colon = line.rfind(':');
-        if (line.rfind("listening on ", 0) != 0 || colon == std::string::npos)
-            throw std::runtime_error("corvane-appserver did not start: " + line + TempDir::read(errorLog));
-        m_port = std::stoi(line.substr(colon + 1));
-    }
-
-    ~ServerProcess()
-    {
-        if (m_pid > 0) {
-            ::kill(m_pid, SIGTERM);
-            stopped();
-        }
-    }
-
-    int port() const { return m_port; }
-    void kill(int signal) { ::kill(m_pid, signal); }
-    /// Waits for the process; its wait status.
-    int stopped()
-    {
-        int status = 0;
-        ::waitpid(m_pid, &status, 0);
-        m_pid = -1;
-        return status;
-    }
-
-private:
-    pid_t m_pid = -1;
-    int m_port = 0;
-};
 
 class ServerProcessTest : public ::testing::TestWithParam<erpdb::Backend> {
 protected:
@@ -96,7 +29,7 @@ protected:
 
     std::unique_ptr<ServerProcess> startServer()
     {
-        return std::make_unique<ServerProcess>(m_files->settingsFile(), m_files->dir().path() / "server.err");
+        return std::make_unique<ServerProcess>(CORVANE_APPSERVER_EXE, m_files->settingsFile(), m_files->dir().path() / "server.err");
     }
 
     std::unique_ptr<appserver::ServerConnection> connect(int port, const std::string& token)

@@ -79,7 +79,7 @@ protected:
         EXPECT_TRUE(finished);
     }
 
-    TestHost host{"BaseGeneC.so"};
+    TestHost host{"BanklistC.so"};
     TfrmBaseGene* form = nullptr;
 };
 
@@ -94,12 +94,22 @@ TEST_F(BaseGeneTest, FormResourceUsesTheModuleControls)
         {"print date label", "lblToday", "TDBLabel"},
         {"scheme label", "lblCondition", "TDBLabel"},
         {"print date lookup button", "btnPrintDate", "TF2Button"},
+        {"scheme save button", "btnInsert", "TToolButton"},
+        {"scheme view button", "ToolButton1", "TToolButton"},
+        {"scheme list menu", "muOperation", "TPopupMenu"},
+        {"view menu item", "N10", "TMenuItem"},
     };
     for (const auto& c : cases) {
-        toolkit::Control* control = host.control(c.name);
-        ASSERT_NE(control, nullptr) << c.desc;
-        EXPECT_EQ(control->className(), c.className) << c.desc;
+        toolkit::Component* component = form->findComponent(c.name);
+        ASSERT_NE(component, nullptr) << c.desc;
+        EXPECT_EQ(component->className(), c.className) << c.desc;
     }
+    const auto propertyOf = [&](const char* name, const char* property) {
+        return toolkit::propertyText(*form->findComponent(name), property);
+    };
+    EXPECT_EQ(propertyOf("ToolButton1", "DropdownMenu"), "mnList");
+    EXPECT_EQ(propertyOf("lstCondition", "PopupMenu"), "muOperation");
+    EXPECT_EQ(propertyOf("btnOpen", "Caption"), "开启(&O)");
     // The glyph library answered: no "读取 BMP 发生错误" box.
     for (const std::string& box : host.boxTexts())
         EXPECT_EQ(box.find("BMP"), std::string::npos) << box;
@@ -126,43 +136,45 @@ TEST_F(BaseGeneTest, CollectConditionsBuildsTheThreeArrays)
         const Variant& conditions = form->Conditions;
         ASSERT_EQ(conditions.highBound(), 2) << c.desc;
         EXPECT_EQ(conditions.at(2).lowBound(), 1) << c.desc;
-        ASSERT_EQ(conditions.at(2).highBound(), 1) << c.desc;
-        EXPECT_EQ(conditions.at(2).at(1), Variant(c.stored)) << c.desc;
+        // The print date is the last option, after the report's own and its options.
+        ASSERT_EQ(conditions.at(2).highBound(), 6) << c.desc;
+        EXPECT_EQ(conditions.at(2).at(6), Variant(c.stored)) << c.desc;
     }
     const Variant environment = form->Conditions.at(0);
     ASSERT_EQ(environment.lowBound(), 1);
-    ASSERT_EQ(environment.highBound(), 9);
-    EXPECT_EQ(environment.at(1), Variant("BASEGENE"));
-    EXPECT_EQ(environment.at(2), Variant(9));
-    EXPECT_EQ(environment.at(3), Variant(1));
+    ASSERT_EQ(environment.highBound(), 14);
+    EXPECT_EQ(environment.at(1), Variant("BANKLIST"));
+    EXPECT_EQ(environment.at(2), Variant(14));
+    EXPECT_EQ(environment.at(3), Variant(6));
     EXPECT_EQ(environment.at(4), Variant("DEMO"));
     EXPECT_EQ(environment.at(5), Variant("796"));
     EXPECT_EQ(environment.at(6), Variant("DEMO"));
     EXPECT_FALSE(environment.at(7).isBlank());
     EXPECT_EQ(environment.at(9), Variant("R"));
-    EXPECT_EQ(form->Conditions.at(1).at(1), Variant::arrayOf({"制表日期", "edPrintDate"}));
+    EXPECT_EQ(form->Conditions.at(1).at(6), Variant::arrayOf({"制表日期", "edPrintDate"}));
     EXPECT_TRUE(form->DirectQuery);
 }
 
 TEST_F(BaseGeneTest, CollectConditionsChecksSizesAndUnfilledElements)
 {
-    // A second option nobody fills: the base layer writes only the last index.
-    form->OptionCount = 2;
+    // A seventh option nobody fills: the layers write 1, 2 (the report), 4 to 6 (its
+    // options and the print date, counted from the end).
+    form->OptionCount = 7;
     EXPECT_FALSE(form->CollectConditions());
-    EXPECT_TRUE(reported("W;000003;选择条件文字;2;1; ")) << form->MessageCodes;
+    EXPECT_TRUE(reported("W;000003;选择条件文字;7;3; ")) << form->MessageCodes;
 
-    form->OptionCount = 1;
-    form->EnvCount = 10;
+    form->OptionCount = 6;
+    form->EnvCount = 15;
     form->MessageCodes.clear();
     EXPECT_FALSE(form->CollectConditions());
-    EXPECT_TRUE(reported("W;000003;环境设置;10;10; ")) << form->MessageCodes;
+    EXPECT_TRUE(reported("W;000003;环境设置;15;15; ")) << form->MessageCodes;
 
     form->EnvCount = 0;
     form->MessageCodes.clear();
     EXPECT_FALSE(form->CollectConditions());
     EXPECT_TRUE(reported("I;000003;")) << form->MessageCodes;
 
-    form->EnvCount = 9;
+    form->EnvCount = 14;
     form->OptionCount = 0;
     form->MessageCodes.clear();
     EXPECT_FALSE(form->CollectConditions());
@@ -171,8 +183,8 @@ TEST_F(BaseGeneTest, CollectConditionsChecksSizesAndUnfilledElements)
 
 TEST_F(BaseGeneTest, SchemeRoundTripForEveryPropertyKind)
 {
-    auto* note = add<toolkit::Edit>("edNote1");
-    auto* combo = add<toolkit::ComboBox>("cbo01");
+    auto* note = add<toolkit::Edit>("edText1");
+    auto* combo = add<toolkit::ComboBox>("cboTest");
     auto* check = add<toolkit::CheckBox>("chk01");
     auto* month = add<toolkit::Edit>("edYm");
     combo->items().add("a");
@@ -189,9 +201,9 @@ TEST_F(BaseGeneTest, SchemeRoundTripForEveryPropertyKind)
     host.type("edPrintDate", "2024/02/29");
     toolkit::setPropertyText(*month, "Text", "2024/3");
 
-    const std::string list = " edNote1.text ;edNote1.PasswordChar;edNote1.CharCase;edNote1.Anchors;cbo01.itemindex;"
-                             "chk01.Checked;edPrintDate.Text;edYm.Text;edMissing.Text;nodot;.Text;edNote1.;"
-                             "edNote1.NoSuchProperty;cbo01.NoSuchProperty;";
+    const std::string list = " edText1.text ;edText1.PasswordChar;edText1.CharCase;edText1.Anchors;cboTest.itemindex;"
+                             "chk01.Checked;edPrintDate.Text;edYm.Text;edMissing.Text;nodot;.Text;edText1.;"
+                             "edText1.NoSuchProperty;cboTest.NoSuchProperty;";
     std::string values;
     ASSERT_TRUE(form->SaveScheme(list, values));
     EXPECT_EQ(values, "hello\r\n42\r\necLowerCase\r\n4\r\n2\r\nTrue\r\n20240229\r\n202403\r\n\r\n\r\n\r\n\r\n\r\n2\r\n");
@@ -220,10 +232,42 @@ TEST_F(BaseGeneTest, SchemeRoundTripForEveryPropertyKind)
     EXPECT_EQ(again, values);
 }
 
+// A control with a floating-point property, the one kind no toolkit control publishes.
+class RatioEdit : public toolkit::Edit {
+public:
+    using Edit::Edit;
+    static const toolkit::PropertyTable& properties()
+    {
+        static const toolkit::PropertyTable table = toolkit::PropertyTable::derive("TRatioEdit", Edit::properties())
+                                                        .add("Ratio", &RatioEdit::ratio, &RatioEdit::setRatio);
+        return table;
+    }
+    const toolkit::PropertyTable& propertyTable() const override { return properties(); }
+    double ratio() const { return m_ratio; }
+    void setRatio(double ratio) { m_ratio = ratio; }
+
+private:
+    double m_ratio = 0;
+};
+
+TEST_F(BaseGeneTest, SchemeKeepsFloatPropertiesExactly)
+{
+    auto* edit = add<RatioEdit>("edRatio");
+    for (double value : {0.1, -2.5, 1e300, 123456789.125}) {
+        edit->setRatio(value);
+        std::string values;
+        ASSERT_TRUE(form->SaveScheme("edRatio.Ratio;", values)) << value;
+        edit->setRatio(0);
+        ASSERT_TRUE(form->LoadScheme("edRatio.Ratio;", values)) << values;
+        EXPECT_EQ(edit->ratio(), value) << values;
+    }
+    EXPECT_FALSE(form->LoadScheme("edRatio.Ratio;", "1.5x\r\n"));
+}
+
 TEST_F(BaseGeneTest, LoadSchemeStopsAtUnreadableKindsAndErrors)
 {
-    auto* first = add<toolkit::Edit>("edNote1");
-    auto* second = add<toolkit::Edit>("edNote2");
+    auto* first = add<toolkit::Edit>("edText1");
+    auto* second = add<toolkit::Edit>("edText2");
     add<toolkit::Memo>("mm01");
     const struct {
         const char* desc;
@@ -233,13 +277,13 @@ TEST_F(BaseGeneTest, LoadSchemeStopsAtUnreadableKindsAndErrors)
         const char* first;
         const char* second;
     } cases[] = {
-        {"object property ends the restore", "edNote1.Text;mm01.Lines;edNote2.Text;", "a\r\nx\r\nb\r\n", true, "a", "old"},
-        {"bad integer fails, earlier entries stay", "edNote1.Text;edNote2.MaxLength;edNote2.Text;", "a\r\nxyz\r\nb\r\n",
+        {"object property ends the restore", "edText1.Text;mm01.Lines;edText2.Text;", "a\r\nx\r\nb\r\n", true, "a", "old"},
+        {"bad integer fails, earlier entries stay", "edText1.Text;edText2.MaxLength;edText2.Text;", "a\r\nxyz\r\nb\r\n",
          false, "a", "old"},
-        {"bad enumeration name fails", "edNote1.Text;edNote2.CharCase;edNote2.Text;", "a\r\necNone\r\nb\r\n", false, "a",
+        {"bad enumeration name fails", "edText1.Text;edText2.CharCase;edText2.Text;", "a\r\necNone\r\nb\r\n", false, "a",
          "old"},
-        {"missing lines read as empty", "edNote1.Text;edNote2.Text;", "a\r\n", true, "a", ""},
-        {"missing controls are skipped", "edGone.Text;edNote2.Text;", "x\r\nb\r\n", true, "old", "b"},
+        {"missing lines read as empty", "edText1.Text;edText2.Text;", "a\r\n", true, "a", ""},
+        {"missing controls are skipped", "edGone.Text;edText2.Text;", "x\r\nb\r\n", true, "old", "b"},
     };
     for (const auto& c : cases) {
         toolkit::setPropertyText(*first, "Text", "old");
@@ -249,7 +293,7 @@ TEST_F(BaseGeneTest, LoadSchemeStopsAtUnreadableKindsAndErrors)
         EXPECT_EQ(toolkit::propertyText(*second, "Text"), c.second) << c.desc;
     }
     std::string values;
-    ASSERT_TRUE(form->SaveScheme("mm01.Lines;edNote1.Text;", values));
+    ASSERT_TRUE(form->SaveScheme("mm01.Lines;edText1.Text;", values));
     EXPECT_EQ(values, "\r\nold\r\n");
 }
 
@@ -281,13 +325,12 @@ TEST_F(BaseGeneTest, DateFieldGetsTheMaskAndIsCheckedOnExit)
 
 TEST_F(BaseGeneTest, RequiredFieldsArePaintedAndCheckedByOk)
 {
-    auto* note = add<toolkit::Edit>("edNote1");
-    const std::string colour = text("edPrintDate", "Color");
+    auto* note = add<toolkit::Edit>("edText1");
     whileShown([&] {
         // Light yellow ($AFFFFF); a second field "N" paints but is never checked.
-        form->SetRequiredFields("edNote1;;0,edPrintDate;N,edNoSuchControl");
+        form->SetRequiredFields("edText1;;0,edPrintDate;N,edNoSuchControl");
         EXPECT_EQ(text("edPrintDate", "Color"), "11534335");
-        EXPECT_EQ(text("edNote1", "Color"), "11534335");
+        EXPECT_EQ(text("edText1", "Color"), "11534335");
 
         host.click("btnOk");
         EXPECT_TRUE(reported("E;000037")) << form->MessageCodes;
@@ -300,15 +343,21 @@ TEST_F(BaseGeneTest, RequiredFieldsArePaintedAndCheckedByOk)
         EXPECT_FALSE(reported("E;000037")) << form->MessageCodes;
         EXPECT_FALSE(form->CheckFailed);
 
+        // The job layer keeps the system page's entries (edPrintDate, now without its
+        // "N") when a condition list replaces the condition pages' ones.
         form->MessageCodes.clear();
         toolkit::setPropertyText(*note, "Text", "");
-        form->SetRequiredFields("edNote1;N");
+        host.type("edPrintDate", "2024/02/29");
+        form->SetRequiredFields("edText1;N");
         host.click("btnOk");
         EXPECT_FALSE(reported("E;000037")) << form->MessageCodes;
 
         // The colours recorded when the form was prepared come back.
+        const std::string colour = text("cbo01", "Color");
+        form->SetRequiredFields("cbo01;N");
+        EXPECT_EQ(text("cbo01", "Color"), "11534335");
         form->SetRequiredFields("");
-        EXPECT_EQ(text("edPrintDate", "Color"), colour);
+        EXPECT_EQ(text("cbo01", "Color"), colour);
     });
 }
 

@@ -1,23 +1,19 @@
 #include "support/test_host.h"
 
 #include "toolkit/form.h"
+#include "toolkit/property_table.h"
 #include "toolkit/types.h"
 
 #include <gtest/gtest.h>
+
+#include <QEvent>
+#include <QWidget>
 
 #include <cstdio>
 #include <string>
 
 namespace corvane::test {
 namespace {
-
-bool contains(const std::vector<std::string>& texts, const std::string& part)
-{
-    for (const auto& text : texts)
-        if (text.find(part) != std::string::npos)
-            return true;
-    return false;
-}
 
 TEST(PluginExports, OnlyGetControllerIsExported)
 {
@@ -44,7 +40,7 @@ TEST(PluginExports, OnlyGetControllerIsExported)
 
 TEST(PluginController, OperationsWithoutAForm)
 {
-    TestHost host("BaseGeneC.so");
+    TestHost host("BanklistC.so");
     auto& c = host.controller();
     EXPECT_EQ(c.ShowFormModal(), Variant(2));
     Variant info("untouched");
@@ -62,12 +58,14 @@ TEST(PluginController, OperationsWithoutAForm)
 
 TEST(PluginController, ConnectsInProcessFor127001)
 {
-    TestHost host("BaseGeneC.so");
+    TestHost host("BanklistC.so");
     auto& c = host.controller();
-    // The generic form names no server (the job layer does), so it reports E;000006.
-    EXPECT_EQ(c.CreateForm(TestHost::login()), -1);
-    EXPECT_EQ(host.property("ProgramCode"), "BASEGENE");
-    EXPECT_NE(host.property("MessageCodes").find("E;000006"), std::string::npos);
+    // The job layer names the server object; 127.0.0.1 creates it in this process.
+    EXPECT_EQ(c.CreateForm(TestHost::login()), 0) << host.property("MessageCodes");
+    EXPECT_EQ(host.property("ProgramCode"), "BANKLIST");
+    EXPECT_EQ(host.property("MessageCodes"), "");
+    EXPECT_EQ(host.property("LocalServer"), "True");
+    EXPECT_EQ(host.property("AppServerConnected"), "True");
     EXPECT_FALSE(host.property("CompanyTitle").empty());
     c.FreeForm();
     EXPECT_TRUE(c.IsFormNil());
@@ -76,7 +74,7 @@ TEST(PluginController, ConnectsInProcessFor127001)
 
 TEST(PluginController, ParametersWithoutElementFourFailTheConnection)
 {
-    TestHost host("BaseGeneC.so");
+    TestHost host("BanklistC.so");
     EXPECT_EQ(host.controller().CreateForm(Variant::arrayOf({"796", "DEMO", "DEMO"})), -1);
     const std::string codes = host.property("MessageCodes");
     EXPECT_EQ(codes.find("E;000038; "), 0u) << codes;
@@ -92,7 +90,7 @@ TEST(PluginController, BadParameterArraysNeverCrash)
         Variant::arrayOf({"796", "DEMO", "DEMO", "not a handle", ""}),
     };
     for (const Variant& params : cases) {
-        TestHost host("BaseGeneC.so");
+        TestHost host("BanklistC.so");
         EXPECT_EQ(host.controller().CreateForm(params), -1) << params;
         host.controller().FreeForm();
     }
@@ -100,7 +98,7 @@ TEST(PluginController, BadParameterArraysNeverCrash)
 
 TEST(PluginController, HostRequestsByMode)
 {
-    TestHost host("BaseGeneC.so");
+    TestHost host("BanklistC.so");
     auto& c = host.controller();
     c.CreateForm(TestHost::login());
     const Variant names = Variant::arrayOf({Variant::arrayOf({Variant::arrayOf({"制表日期", "edPrintDate"})}),
@@ -132,11 +130,48 @@ TEST(PluginController, HostRequestsByMode)
     EXPECT_FALSE(c.IsFormNil());
 }
 
+// Counts the paint events of the host window.
+class PaintCounter : public QWidget {
+public:
+    int paints = 0;
+
+protected:
+    bool event(QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return QWidget::event(event);
+    }
+};
+
+TEST(PluginController, MovingOrResizingTheFormRepaintsTheHostWindow)
+{
+    TestHost host("BanklistC.so");
+    PaintCounter hostWindow;
+    hostWindow.resize(200, 100);
+    hostWindow.show();
+    TestHost::processEvents();
+    auto& c = host.controller();
+    c.CreateForm(Variant::arrayOf({"796", "DEMO", "DEMO", static_cast<std::int64_t>(hostWindow.winId()), ""}));
+    ASSERT_NE(host.form(), nullptr);
+    c.SetVisible(-1);
+    TestHost::processEvents();
+
+    // Painted at once, within the move or resize itself, not later by the event loop.
+    for (const char* change : {"Width", "Left"}) {
+        const int before = hostWindow.paints;
+        toolkit::setPropertyText(*host.form(), change, "400");
+        EXPECT_GT(hostWindow.paints, before) << change;
+    }
+}
+
 TEST(PluginController, InvalidPrintDateIsRefusedOnExit)
 {
-    TestHost host("BaseGeneC.so");
+    TestHost host("BanklistC.so");
     auto& c = host.controller();
     c.CreateForm(TestHost::login());
+    // The controller lets no exception out of ShowFormModal: the script says it finished.
+    bool finished = false;
     host.dialogs().answerModal([&](toolkit::Form& form) {
         auto* page = form.findComponent("pgOption");
         toolkit::setPropertyText(*page, "ActivePageIndex", "1");
@@ -145,10 +180,12 @@ TEST(PluginController, InvalidPrintDateIsRefusedOnExit)
         host.focus("btnOk");
         EXPECT_NE(host.property("MessageCodes").find("E;000005"), std::string::npos);
         EXPECT_EQ(host.property("CheckFailed"), "True");
+        finished = true;
         return toolkit::ModalResult::Cancel;
     });
     EXPECT_EQ(c.ShowFormModal(), Variant(2));
-    EXPECT_TRUE(contains(host.boxTexts(), "") );
+    EXPECT_TRUE(finished);
+    EXPECT_FALSE(host.boxTexts().empty());
     TestHost::processEvents();
     EXPECT_TRUE(c.IsFormNil());
 }

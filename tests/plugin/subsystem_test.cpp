@@ -14,7 +14,7 @@ namespace {
 
 TEST(PluginController, OtherSubsystemPostsCloseAndCopiesResults)
 {
-    // The generic form (frmBaseGene) does not belong to subsystem ABC.
+    // The report form (frmBanklist) does not belong to subsystem ABC.
     TestHost host("ABCR12C.so");
     auto& c = host.controller();
     EXPECT_EQ(c.CreateForm(TestHost::login()), 0);
@@ -25,7 +25,7 @@ TEST(PluginController, OtherSubsystemPostsCloseAndCopiesResults)
     ASSERT_EQ(c.GetInfo(info), 0);
     EXPECT_EQ(info.at(0), Variant("796"));
     EXPECT_EQ(info.at(2), Variant("ABCR12"));
-    EXPECT_EQ(c.GetVersion(), u"870401-0.00.00");
+    EXPECT_EQ(c.GetVersion(), u"870716-0.00.01");
     EXPECT_EQ(c.CreateForm(TestHost::login()), -1) << "the form initialises once";
     TestHost::processEvents();
     EXPECT_TRUE(c.IsFormNil());

@@ -5,6 +5,8 @@
 #include "toolkit/form.h"
 #include "toolkit/panel.h"
 #include "toolkit/splitter.h"
+#include "toolkit/tool_bar.h"
+#include "toolkit/tool_button.h"
 
 #include <gtest/gtest.h>
 
@@ -79,6 +81,31 @@ TEST_F(LayoutTest, ASplitterResizesTheControlBeforeIt)
     EXPECT_EQ(client->left(), 143);
     splitter->moveBy(-500);
     EXPECT_EQ(left->width(), splitter->minSize());
+    form->free();
+}
+
+TEST_F(LayoutTest, ToolButtonsThatDoNotFitWrapToTheNextRow)
+{
+    Form* form = Form::create<Form>();
+    form->setBounds(0, 0, 151, 300);
+    auto* bar = new ToolBar(form);
+    bar->setParent(form);
+    bar->setButtonWidth(48);
+    std::vector<ToolButton*> buttons;
+    for (int i = 0; i < 4; ++i) {
+        buttons.push_back(new ToolButton(form));
+        buttons.back()->setParent(bar);
+    }
+    buttons[3]->setStyle(ToolButtonStyle::DropDown);
+    EXPECT_EQ(buttons[2]->left(), 96);
+    EXPECT_EQ(buttons[2]->top(), 0);
+    EXPECT_EQ(buttons[3]->left(), 0);
+    EXPECT_EQ(buttons[3]->top(), 22);
+    EXPECT_EQ(buttons[3]->width(), 61);
+
+    bar->setWrapable(false);
+    EXPECT_EQ(buttons[3]->left(), 144);
+    EXPECT_EQ(buttons[3]->top(), 0);
     form->free();
 }
 

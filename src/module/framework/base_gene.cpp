@@ -653,8 +653,20 @@ void TfrmBaseGene::openWindowRequest(Control& target)
 void TfrmBaseGene::resized()
 {
     TKWForm::resized();
-    // The host window under this one is repainted at once; there is no such window to
-    // reach from here on this platform beyond the handle, which the host repaints itself.
+    repaintHostWindow();
+}
+
+void TfrmBaseGene::moved()
+{
+    TKWForm::moved();
+    repaintHostWindow();
+}
+
+void TfrmBaseGene::repaintHostWindow()
+{
+    // The host's window shows through where this one was; it is painted again at once
+    // rather than when the event loop next gets to it.
+    toolkit::Application::instance().repaintWindow(HostWindow);
 }
 
 void TfrmBaseGene::btnCancelClick(Component&)

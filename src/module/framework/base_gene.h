@@ -254,9 +254,11 @@ protected:
     void keyPress(char16_t& key) override;
     void openWindowRequest(toolkit::Control& target) override;
     void resized() override;
+    void moved() override;
 
 private:
     bool cancelFocused() const;
+    void repaintHostWindow();
     void recordColors();
     void hookDateFields(bool hook);
     void restoreRequiredHooks();

@@ -1,8 +1,8 @@
 #include "module/host/class_variables.h"
 
 #include "module/controls/module_controls.h"
-#include "module/framework/base_gene.h"
 #include "module/host/rp_controller.h"
+#include "module/report/banklist.h"
 
 #include "toolkit/form.h"
 
@@ -16,8 +16,8 @@ void initialiseLibrary()
     // The form resources name the module's own controls by class.
     registerModuleControls();
     DLLControllerClass = []() -> TDLLBaseController* { return new TDLLRPCtrller(); };
-    // Until the report's own form is built, the generic condition form is the module's.
-    frmBaseGeneClass = []() -> TfrmBaseGene* { return toolkit::Form::create<TfrmBaseGene>(); };
+    // The form class the controller creates: the financial-institution list.
+    frmBaseGeneClass = []() -> TfrmBaseGene* { return toolkit::Form::create<TfrmBanklist>(); };
 }
 
 } // namespace corvane::module

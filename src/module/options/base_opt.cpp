@@ -1,0 +1,599 @@
+#include "module/options/base_opt.h"
+
+#include "module/controls/bit_check_box.h"
+#include "module/controls/f2_button.h"
+#include "module/controls/gspeed_button.h"
+#include "module/controls/kw_radio_button.h"
+#include "module/controls/kw_radio_group.h"
+#include "module/controls/kw_spin_edit.h"
+#include "module/controls/select_panel.h"
+#include "module/framework/control_access.h"
+#include "platform/system_info.h"
+
+#include "appserver/client/server_connection.h"
+
+#include "toolkit/bit_btn.h"
+#include "toolkit/check_box.h"
+#include "toolkit/combo_box.h"
+#include "toolkit/group_box.h"
+#include "toolkit/label.h"
+#include "toolkit/mask_edit.h"
+#include "toolkit/memo.h"
+#include "toolkit/menu.h"
+#include "toolkit/page_control.h"
+#include "toolkit/panel.h"
+#include "toolkit/radio_button.h"
+#include "toolkit/speed_button.h"
+#include "toolkit/spin_edit.h"
+#include "toolkit/tab_sheet.h"
+
+#include <corvane/dispatch.h>
+
+#include <QDate>
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+#include <QIcon>
+#include <QPixmap>
+#include <QPushButton>
+#include <QWidget>
+
+#include <algorithm>
+#include <exception>
+
+namespace corvane::module {
+
+using toolkit::Component;
+using toolkit::Control;
+
+namespace {
+
+constexpr const char* JobServerName = "ReportCounterS.dmReportCounter";
+
+std::vector<std::string> splitText(const std::string& text, char separator)
+{
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t end = text.find(separator, start);
+        parts.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
+        if (end == std::string::npos)
+            return parts;
+        start = end + 1;
+    }
+}
+
+// btnOk's two pictures: a check mark, with a door arrow when the form closes after OK.
+QImage okGlyph(bool closes)
+{
+    QImage image(16, 16, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QColor(0, 128, 0), 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.drawPolyline(QPolygonF({QPointF(2, 8), QPointF(5.5, 12), QPointF(12, 3)}));
+    painter.setPen(QPen(closes ? QColor(160, 0, 0) : QColor(0, 0, 160), 1.4));
+    if (closes) {
+        painter.drawLine(QPointF(10, 13.5), QPointF(15, 13.5));
+        painter.drawLine(QPointF(13, 11.5), QPointF(15, 13.5));
+        painter.drawLine(QPointF(13, 15.5), QPointF(15, 13.5));
+    } else {
+        painter.drawEllipse(QRectF(10.5, 10.5, 4.5, 4.5));
+    }
+    return image;
+}
+
+QImage arrowGlyph()
+{
+    QImage image(7, 4, QImage::Format_ARGB32);
+    // The bottom-left pixel names the transparent colour: it must not be the arrow's.
+    image.fill(QColor(255, 255, 255, 0));
+    QPainter painter(&image);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::black);
+    painter.drawPolygon(QPolygon({QPoint(0, 0), QPoint(7, 0), QPoint(3, 4)}));
+    return image;
+}
+
+// Windowed children in tab order (the tab-order list of the old toolkit).
+std::vector<Control*> tabOrdered(Control& parent)
+{
+    std::vector<Control*> children;
+    for (Control* child : parent.controls())
+        if (child->isWindowed())
+            children.push_back(child);
+    std::stable_sort(children.begin(), children.end(),
+                     [](const Control* a, const Control* b) { return a->tabOrder() < b->tabOrder(); });
+    return children;
+}
+
+std::string storedProperty(Control& control)
+{
+    if (dynamic_cast<toolkit::Memo*>(&control))
+        return {};
+    if (dynamic_cast<toolkit::Edit*>(&control) || dynamic_cast<toolkit::SpinEdit*>(&control))
+        return ".text";
+    if (dynamic_cast<toolkit::ComboBox*>(&control))
+        return ".itemindex";
+    if (dynamic_cast<toolkit::CheckBox*>(&control) || dynamic_cast<TBitCheckBox*>(&control)
+        || dynamic_cast<toolkit::RadioButton*>(&control))
+        return ".checked";
+    if (dynamic_cast<TSelectPanel*>(&control))
+        return ".style";
+    if (dynamic_cast<TKwRadioGroup*>(&control))
+        return ".itemindex";
+    return {};
+}
+
+std::string xmlEscaped(const std::string& text)
+{
+    std::string out;
+    for (const char c : text) {
+        switch (c) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '"': out += "&quot;"; break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+TfrmBaseOpt::TfrmBaseOpt(Component* owner)
+    : TfrmBaseGene(owner)
+{
+}
+
+TfrmBaseOpt::~TfrmBaseOpt() = default;
+
+const toolkit::PropertyTable& TfrmBaseOpt::properties()
+{
+    static const toolkit::PropertyTable table = toolkit::PropertyTable::derive("TfrmBaseOpt", TfrmBaseGene::properties())
+        .handler("FormShow", &TfrmBaseOpt::FormShow)
+        .handler("btnOkClick", &TfrmBaseOpt::btnOkClick)
+        .handler("btnCancelClick", &TfrmBaseOpt::btnCancelClick)
+        .handler("rdoQueueClick", &TfrmBaseOpt::rdoQueueClick)
+        .handler("rdoExceptTimeClick", &TfrmBaseOpt::rdoExceptTimeClick)
+        .handler("btnPeriodClick", &TfrmBaseOpt::btnPeriodClick)
+        .handler("btnSpdClick", &TfrmBaseOpt::btnSpdClick)
+        .handler("miOKExitClick", &TfrmBaseOpt::miOKExitClick)
+        .handler("miOKNoExitClick", &TfrmBaseOpt::miOKNoExitClick)
+        .handler("chkNotifyClick", &TfrmBaseOpt::chkNotifyClick)
+        .handler("btnNotifyClick", &TfrmBaseOpt::btnNotifyClick)
+        .field("grpGenTime", &TfrmBaseOpt::grpGenTime)
+        .field("rdoRealTime", &TfrmBaseOpt::rdoRealTime)
+        .field("rdoQueue", &TfrmBaseOpt::rdoQueue)
+        .field("rdoExceptTime", &TfrmBaseOpt::rdoExceptTime)
+        .field("pnlTime", &TfrmBaseOpt::pnlTime)
+        .field("edDate", &TfrmBaseOpt::edDate)
+        .field("btnDate", &TfrmBaseOpt::btnDate)
+        .field("edHour", &TfrmBaseOpt::edHour)
+        .field("edMin", &TfrmBaseOpt::edMin)
+        .field("edSec", &TfrmBaseOpt::edSec)
+        .field("lblHour", &TfrmBaseOpt::lblHour)
+        .field("lblMin", &TfrmBaseOpt::lblMin)
+        .field("lblSec", &TfrmBaseOpt::lblSec)
+        .field("chkNotify", &TfrmBaseOpt::chkNotify)
+        .field("btnNotify", &TfrmBaseOpt::btnNotify)
+        .field("btnPeriod", &TfrmBaseOpt::btnPeriod)
+        .field("btnSpd", &TfrmBaseOpt::btnSpd)
+        .field("pmOKExit", &TfrmBaseOpt::pmOKExit)
+        .field("miOKExit", &TfrmBaseOpt::miOKExit)
+        .field("miOKNoExit", &TfrmBaseOpt::miOKNoExit)
+        .field("btnOK01", &TfrmBaseOpt::btnOK01)
+        .field("btnOK02", &TfrmBaseOpt::btnOK02)
+        .field("tsPeriodOption", &TfrmBaseOpt::tsPeriodOption)
+        .field("sePeriodHour", &TfrmBaseOpt::sePeriodHour)
+        .field("sePeriodMin", &TfrmBaseOpt::sePeriodMin)
+        .field("meStartDate", &TfrmBaseOpt::meStartDate)
+        .field("meEndDate", &TfrmBaseOpt::meEndDate);
+    return table;
+}
+
+void TfrmBaseOpt::created()
+{
+    TfrmBaseGene::created();
+    ExitAfterOk = true;
+    if (edDate)
+        edDate->setText("");
+    if (btnOK02 && btnOK02->glyph().empty())
+        btnOK02->glyph().setImage(okGlyph(true));
+    if (btnOK01 && btnOK01->glyph().empty())
+        btnOK01->glyph().setImage(okGlyph(false));
+    if (btnSpd && btnSpd->glyph().empty())
+        btnSpd->glyph().setImage(arrowGlyph());
+    setOkGlyph(btnOK02);
+    showPeriodTab(false);
+}
+
+void TfrmBaseOpt::setOkGlyph(toolkit::BitBtn* source)
+{
+    m_okGlyphSource = source;
+    if (!btnOk || !source)
+        return;
+    if (QPushButton* button = btnOk->pushButton()) {
+        const QImage image = source->glyph().empty() ? QImage() : source->glyph().maskedImage();
+        button->setIcon(image.isNull() ? QIcon() : QIcon(QPixmap::fromImage(image)));
+    }
+}
+
+void TfrmBaseOpt::placeSpdButton()
+{
+    if (btnSpd && btnOk) {
+        btnSpd->setBounds(btnOk->left() + btnOk->width(), btnOk->top(), btnSpd->width(), btnOk->height());
+        btnSpd->setVisible(true);
+    }
+}
+
+void TfrmBaseOpt::showPeriodTab(bool show)
+{
+    if (tsPeriodOption)
+        tsPeriodOption->setTabVisible(show);
+}
+
+bool TfrmBaseOpt::PeriodicMode() const
+{
+    return btnPeriod && btnPeriod->down();
+}
+
+int TfrmBaseOpt::GenerationMode() const
+{
+    if (rdoQueue && rdoQueue->checked())
+        return 0;
+    if (rdoRealTime && rdoRealTime->checked())
+        return 1;
+    return 2;
+}
+
+// Identity, start-up and permissions -----------------------------------------------------------
+
+void TfrmBaseOpt::ConnectionReady(appserver::ServerConnection& connection)
+{
+    TfrmBaseGene::ConnectionReady(connection);
+    // Every job form talks to the job server object; the program's own server class
+    // travels as data (environment entry 8).
+    connection.setServerName(JobServerName);
+}
+
+void TfrmBaseOpt::InitProgramInfo()
+{
+    TfrmBaseGene::InitProgramInfo();
+    SetDateFields("edDate,meStartDate,meEndDate");
+    EnvCount = 12;
+    LookupOptions = 4;
+}
+
+bool TfrmBaseOpt::InitWithParams(const Variant& params)
+{
+    const bool result = TfrmBaseGene::InitWithParams(params);
+    if (result) {
+        if (edDate)
+            edDate->setText("");
+        LoadPowerInfo();
+        if (!LibraryMode())
+            setVisible(true);
+        showPeriodTab(PeriodicMode());
+        PeriodPageFresh = true;
+    }
+    NotifyXml.clear();
+    return result;
+}
+
+void TfrmBaseOpt::LoadPowerInfo()
+{
+    Variant power;
+    try {
+        power = invokeMember(AppServer, "GetPower", {Variant::arrayOf({DbName, UserID, ProgramCode, ""})});
+    } catch (const std::exception&) {
+        // No permission record: the lookup flags count as "N" and no data scope applies.
+        power = Variant();
+    }
+    StorePowerInfo(power);
+}
+
+void TfrmBaseOpt::AfterPowerInfo()
+{
+    TfrmBaseGene::AfterPowerInfo();
+    ListStoredControls();
+    if (trimText(SchemeProperties).empty() && pnlCondition)
+        pnlCondition->setVisible(false);
+}
+
+void TfrmBaseOpt::ListStoredControls()
+{
+    if (!pgOption)
+        return;
+    std::string list;
+    const auto walk = [&](auto& self, Control& parent) -> void {
+        for (Control* child : tabOrdered(parent)) {
+            if (!child->name().empty()) {
+                const std::string suffix = storedProperty(*child);
+                if (!suffix.empty())
+                    list += child->name() + suffix + ";";
+            }
+            self(self, *child);
+        }
+    };
+    for (int i = 0; i < pgOption->pageCount(); ++i) {
+        toolkit::TabSheet* page = pgOption->page(i);
+        if (!page || page == tsOption2 || page == tsPeriodOption)
+            continue;
+        walk(walk, *page);
+    }
+    SchemeProperties += list;
+}
+
+std::string TfrmBaseOpt::GetWorkstationName()
+{
+    std::string name;
+    try {
+        name = platform::computerName();
+    } catch (const std::exception&) {
+        name.clear();
+    }
+    // The name as a 16-byte buffer holds it: at most 15 characters.
+    if (name.empty())
+        return "Unknown";
+    return name.substr(0, 15);
+}
+
+std::string TfrmBaseOpt::DefaultNotifyXml(const std::string& userID)
+{
+    return "<?xml version=\"1.0\" encoding=\"GB2312\"?><Root><R1 ID=\"" + xmlEscaped(userID)
+           + "\" Name=\"\" Type=\"5\" Msg=\"YNN\"/></Root>";
+}
+
+// Showing and the system-options page ---------------------------------------------------------
+
+void TfrmBaseOpt::FormShow(Component& sender)
+{
+    TfrmBaseGene::FormShow(sender);
+    placeSpdButton();
+}
+
+void TfrmBaseOpt::ArrangeSystemPage()
+{
+    TfrmBaseGene::ArrangeSystemPage();
+    if (clientWidth() < 340)
+        setClientWidth(340);
+    if (clientHeight() < 275)
+        setClientHeight(275);
+    int order = 0;
+    if (edPrintDate)
+        edPrintDate->setTabOrder(order++);
+    if (grpGenTime) {
+        grpGenTime->setBounds(8, 41, 220, 115);
+        grpGenTime->setTabOrder(order++);
+    }
+    int radioOrder = 0;
+    for (auto [radio, top] : {std::pair{rdoRealTime, 12}, std::pair{rdoQueue, 28}, std::pair{rdoExceptTime, 43}}) {
+        if (!radio)
+            continue;
+        radio->setTop(top);
+        radio->setTabOrder(radioOrder++);
+    }
+    if (pnlTime) {
+        pnlTime->setBounds(15, 60, 200, 50);
+        pnlTime->setTabOrder(radioOrder++);
+    }
+    if (chkNotify) {
+        chkNotify->setLeft(10);
+        chkNotify->setTop(162);
+        chkNotify->setTabOrder(order++);
+    }
+    if (btnNotify) {
+        btnNotify->setTop(156);
+        btnNotify->setLeft(UICodePage() == "437" ? 160 : 108);
+    }
+}
+
+// Required option fields -----------------------------------------------------------------------
+
+std::string TfrmBaseOpt::JoinRequiredParts(const std::vector<std::string>& parts)
+{
+    std::string joined;
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        joined += parts[i];
+        if (i + 1 < parts.size() && !parts[i].empty())
+            joined += ",";
+    }
+    return joined;
+}
+
+void TfrmBaseOpt::HandOptionFields(const std::string& fieldList)
+{
+    OptionFieldsChanging = true;
+    try {
+        SetRequiredFields(fieldList);
+    } catch (...) {
+        OptionFieldsChanging = false;
+        throw;
+    }
+    OptionFieldsChanging = false;
+}
+
+void TfrmBaseOpt::SetRequiredFields(const std::string& fieldList)
+{
+    std::string merged = fieldList;
+    const std::string previous = RequiredFields();
+    if (!previous.empty()) {
+        for (const std::string& item : splitText(previous, ',')) {
+            const std::size_t semicolon = item.find(';');
+            const std::string name = trimText(item.substr(0, semicolon));
+            if (name.empty())
+                continue;
+            if (merged.find("," + name) != std::string::npos || merged == name)
+                continue;
+            auto* control = dynamic_cast<Control*>(findComponent(name));
+            if (!control || !control->isWindowed())
+                continue;
+            Control* page = control;
+            while (page->parent() && page->parent() != pgOption && page->parent() != this)
+                page = page->parent();
+            const bool optionPage = page == tsOption2 || (tsPeriodOption && page == tsPeriodOption);
+            if (OptionFieldsChanging) {
+                if (!optionPage)
+                    merged += "," + name + (semicolon == std::string::npos ? std::string() : item.substr(semicolon));
+            } else if (optionPage) {
+                merged += "," + name;
+            }
+        }
+    }
+    TfrmBaseGene::SetRequiredFields(merged);
+}
+
+// Job-option handlers ---------------------------------------------------------------------------
+
+void TfrmBaseOpt::rdoQueueClick(Component&)
+{
+    if (pnlTime)
+        pnlTime->setEnabled(false);
+    RequiredTimeField.clear();
+    HandOptionFields(JoinRequiredParts({RequiredScheduleFields, RequiredRangeField, RequiredTimeField}));
+}
+
+void TfrmBaseOpt::rdoExceptTimeClick(Component&)
+{
+    if (pnlTime)
+        pnlTime->setEnabled(true);
+    RequiredTimeField = "edDate";
+    if (PeriodicMode())
+        HandOptionFields(JoinRequiredParts({RequiredScheduleFields, RequiredRangeField, RequiredTimeField}));
+    else
+        HandOptionFields(RequiredTimeField);
+}
+
+void TfrmBaseOpt::btnSpdClick(Component&)
+{
+    if (!pmOKExit || !btnOk || !btnOk->widget())
+        return;
+    const QPoint corner = btnOk->widget()->mapToGlobal(QPoint(0, btnOk->height()));
+    pmOKExit->popup(corner.x(), corner.y());
+}
+
+void TfrmBaseOpt::miOKExitClick(Component&)
+{
+    setOkGlyph(btnOK02);
+    ExitAfterOk = true;
+    if (btnOk)
+        btnOk->click();
+}
+
+void TfrmBaseOpt::miOKNoExitClick(Component&)
+{
+    setOkGlyph(btnOK01);
+    ExitAfterOk = false;
+    if (btnOk)
+        btnOk->click();
+}
+
+void TfrmBaseOpt::btnCancelClick(Component& sender)
+{
+    TfrmBaseGene::btnCancelClick(sender);
+    ResultCode = 2;
+}
+
+void TfrmBaseOpt::chkNotifyClick(Component&)
+{
+    const bool on = chkNotify && chkNotify->checked();
+    if (btnNotify)
+        btnNotify->setEnabled(on);
+    if (on && NotifyXml.empty())
+        NotifyXml = DefaultNotifyXml(UserID);
+}
+
+void TfrmBaseOpt::btnNotifyClick(Component&)
+{
+    // The recipient dialog edits NotifyXml; until a recipient is chosen the notice goes
+    // to the user.
+    if (NotifyXml.empty())
+        NotifyXml = DefaultNotifyXml(UserID);
+}
+
+void TfrmBaseOpt::OpenLookup(int key, Control* control)
+{
+    TfrmBaseGene::OpenLookup(key, control);
+    if (!control)
+        return;
+    for (toolkit::MaskEdit* edit : {edDate, meStartDate, meEndDate})
+        if (edit && control == edit)
+            edit->setText(PickDate(edit->text(), true));
+}
+
+bool TfrmBaseOpt::RunServerModule()
+{
+    return TfrmBaseGene::RunServerModule();
+}
+
+// The periodic toggle and page --------------------------------------------------------------
+
+void TfrmBaseOpt::btnPeriodClick(Component&)
+{
+    try {
+        if (Panel1 && Panel1->canFocus())
+            Panel1->setFocus();
+        const bool down = PeriodicMode();
+        showPeriodTab(down);
+        if (down) {
+            if (PeriodPageFresh)
+                SavedRequiredFields = RequiredFields();
+            InitPeriodPage();
+            if (pgOption && tsPeriodOption)
+                pgOption->setActivePage(tsPeriodOption);
+            if (grpGenTime)
+                grpGenTime->setEnabled(false);
+            if (rdoExceptTime) {
+                if (rdoExceptTime->checked())
+                    rdoExceptTimeClick(*rdoExceptTime);
+                else
+                    rdoExceptTime->setChecked(true);
+            }
+            if (edDate) {
+                edDate->setEditMask(DateMask());
+                edDate->setText(meStartDate ? meStartDate->text() : std::string());
+            }
+            HandOptionFields(JoinRequiredParts({RequiredScheduleFields, RequiredRangeField, RequiredTimeField}));
+        } else {
+            if (pgOption && pgOption->pageCount() > 0)
+                pgOption->setActivePageIndex(0);
+            if (grpGenTime)
+                grpGenTime->setEnabled(true);
+            if (rdoQueue) {
+                if (rdoQueue->checked())
+                    rdoQueueClick(*rdoQueue);
+                else
+                    rdoQueue->setChecked(true);
+            }
+            HandOptionFields(RequiredTimeField);
+        }
+    } catch (const std::exception&) {
+        // The toggle itself never fails the form.
+    }
+}
+
+void TfrmBaseOpt::InitPeriodPage()
+{
+    EditingDynamicField = false;
+    try {
+        if (PeriodPageFresh)
+            DynamicFields.clear();
+        if (meStartDate) {
+            meStartDate->setEditMask(DateMask());
+            const QDate today = QDate::currentDate();
+            meStartDate->setText(DisplayDate(today.toString("yyyyMMdd").toStdString()));
+        }
+        RequiredScheduleFields = "meDay,meStartDate";
+    } catch (const std::exception&) {
+    }
+    PeriodPageFresh = false;
+}
+
+void TfrmBaseOpt::StoreDynamicField()
+{
+    // Without a dynamic-field editor there is no entry to write back.
+}
+
+} // namespace corvane::module

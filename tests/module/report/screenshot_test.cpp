@@ -1,0 +1,253 @@
+// The financial-institution list form as the user sees it at interface code pages 936,
+// 950 and 437 (with English language files): both option pages rendered to PNG files
+// under the build folder, and every page checked for controls that overlap a neighbour,
+// stick out of their container or cut their own caption short.
+#include "module/l10n/l10n_fixture.h"
+
+#include "module/controls/module_controls.h"
+#include "module/controls/select_panel.h"
+#include "module/report/banklist.h"
+
+#include "erpdb/database.h"
+#include "erpdb/erpdb_config.h"
+#include "erpdb/seed.h"
+#include "shell/services/lookup_dialogs.h"
+#include "shell/services/manager_object.h"
+#include "shell/services/services_config.h"
+#include "shell/services/services_context.h"
+
+#include "toolkit/combo_box.h"
+#include "toolkit/form.h"
+#include "toolkit/label.h"
+#include "toolkit/page_control.h"
+#include "toolkit/panel.h"
+#include "toolkit/property_table.h"
+#include "toolkit/tab_sheet.h"
+
+#include <gtest/gtest.h>
+
+#include <QFontMetrics>
+#include <QImage>
+#include <QWidget>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace corvane::module {
+namespace {
+
+using toolkit::Control;
+
+// The English texts of the chain's layers, as a translator writes them.
+const char* const englishGene = R"lng(<?xml version="1.0" encoding="UTF-8"?>
+<TfrmBaseGene>
+  <tsOption1 Caption="Basic options"/>
+  <tsOption2 Caption="System options"/>
+  <lblToday Caption="Print date"/>
+  <btnCancel Caption="Cancel"/>
+</TfrmBaseGene>
+)lng";
+const char* const englishOpt = R"lng(<?xml version="1.0" encoding="UTF-8"?>
+<TfrmBaseOpt>
+  <grpGenTime Caption="Generation time"/>
+  <rdoRealTime Caption="Generate now" Hint="Generate the information at once"/>
+  <rdoQueue Caption="Job queue" Hint="Wait in the job queue"/>
+  <rdoExceptTime Caption="At this time" Hint="Generate at the time set"/>
+  <chkNotify Caption="Notify me"/>
+  <lblHour Caption="h"/>
+  <lblMin Caption="m"/>
+  <lblSec Caption="s"/>
+  <btnPeriod Caption="Periodic" Hint="Periodic job settings"/>
+  <miOKExit Caption="&amp;Close after processing"/>
+  <miOKNoExit Caption="Stay open after processing(&amp;B)"/>
+</TfrmBaseOpt>
+)lng";
+const char* const englishRpt = R"lng(<?xml version="1.0" encoding="UTF-8"?>
+<TfrmBaseRpt>
+  <btnOk Caption="Submit" Hint="Run in the background"/>
+  <btnQuery Caption="Query" Hint="Query now"/>
+  <btnDesign Caption="Design" Hint="Design the report"/>
+  <btnWebDesign Caption="Web" Hint="Web report"/>
+  <lblDateType Caption="Date type"/>
+  <cboDateType Items_0="AD YYYYMMDD" Items_1="AD MMDDYYYY" Items_2="AD DDMMYYYY" Items_3="ROC YYMMDD"
+               Items_4="ROC YYYMMDD"/>
+  <grpGenType Caption="Output" Hint="What the run produces"/>
+  <chkView Caption="Report file" Hint="Produce the report file"/>
+  <chkHTML Caption="Web page" Hint="Produce HTML"/>
+  <chkDirectPrint Caption="Print directly"/>
+  <grpNote Caption="Page footer"/>
+  <lblNoteID Caption="No."/>
+  <lblNote1 Caption="Line 1"/>
+  <lblNote2 Caption="Line 2"/>
+  <lblNote3 Caption="Line 3"/>
+  <chkNoteEPPrint Caption="Footer on every page"/>
+  <grpSignIn Caption="Sign-in"/>
+  <lblSignInID Caption="No."/>
+  <lblSignIn1 Caption="Line 1"/>
+  <lblSignIn2 Caption="Line 2"/>
+  <lblSignIn3 Caption="Line 3"/>
+  <chkSignInEPPrint Caption="Sign-in on every page"/>
+</TfrmBaseRpt>
+)lng";
+const char* const englishBanklist = R"lng(<?xml version="1.0" encoding="UTF-8"?>
+<TfrmBanklist Caption="Financial institutions">
+  <lbl01 Caption="Institution kind"/>
+  <cbo01 Items_0="Domestic bank" Items_1="Foreign bank" Items_2="Trust and investment" Items_3="Bills finance"
+         Items_4="Credit cooperative" Items_5="Property insurance" Items_6="Fishermen's credit"
+         Items_7="Farmers' credit" Items_8="Post office" Items_9="All"/>
+  <sp02 Caption="Institution numbers" HintWord="Range"/>
+</TfrmBanklist>
+)lng";
+
+// Extra width a caption needs besides its text: the box picture of a check box or radio
+// button, the glyph and margins of a button.
+int captionExtra(const Control& control)
+{
+    if (control.inheritsFrom("TBitCheckBox") || control.inheritsFrom("TRadioButton"))
+        return 20;
+    if (control.inheritsFrom("TBitBtn"))
+        return 16 + 4 + 8;
+    if (control.inheritsFrom("TButton") || control.inheritsFrom("TGroupBox"))
+        return 8;
+    return 0;
+}
+
+std::string withoutAccelerator(std::string text)
+{
+    for (std::size_t at = text.find('&'); at != std::string::npos; at = text.find('&', at + 1))
+        text.erase(at, 1);
+    return text;
+}
+
+// Visible children that overlap a sibling or leave their container, and captions wider
+// than their control. A selection panel lays out its own parts.
+void findLayoutFaults(const Control& container, std::vector<std::string>& faults)
+{
+    std::vector<const Control*> shown;
+    for (const Control* child : container.controls())
+        if (child->visible())
+            shown.push_back(child);
+    const QRect inside(0, 0, container.width(), container.height());
+    // A group's title: its characters reach about one pixel below the font's ascent.
+    const toolkit::PropertyInfo* title = container.inheritsFrom("TGroupBox") && !container.inheritsFrom("TSelectPanel")
+                                             ? toolkit::findProperty(container, "Caption")
+                                             : nullptr;
+    const int titleBottom = title && !title->text(container).empty() && container.widget()
+                                ? QFontMetrics(container.widget()->font()).ascent() + 1
+                                : 0;
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        const Control& child = *shown[i];
+        const std::string name = child.name().empty() ? child.className() : child.name();
+        if (!inside.contains(child.boundsRect()))
+            faults.push_back(name + " leaves " + container.name());
+        if (child.top() < titleBottom)
+            faults.push_back(name + " covers the title of " + container.name());
+        for (std::size_t j = i + 1; j < shown.size(); ++j)
+            if (child.boundsRect().intersects(shown[j]->boundsRect()) && child.align() == toolkit::Align::None
+                && shown[j]->align() == toolkit::Align::None)
+                faults.push_back(name + " overlaps " + shown[j]->name());
+        const toolkit::PropertyInfo* caption = toolkit::findProperty(child, "Caption");
+        if (caption && caption->kind() == toolkit::PropertyKind::String && child.widget()) {
+            const int needed = QFontMetrics(child.widget()->font()).horizontalAdvance(
+                                   QString::fromStdString(withoutAccelerator(caption->text(child))))
+                               + captionExtra(child);
+            if (needed > child.width())
+                faults.push_back(name + " cuts its caption (" + std::to_string(needed) + " > "
+                                 + std::to_string(child.width()) + ")");
+        }
+        if (!child.inheritsFrom("TSelectPanel"))
+            findLayoutFaults(child, faults);
+    }
+}
+
+class BanklistScreenshotTest : public test::LocalisationTest {
+protected:
+    void SetUp() override
+    {
+        LocalisationTest::SetUp();
+        registerModuleControls();
+        const auto data = folder.path() / "Data";
+        std::filesystem::create_directories(data);
+        {
+            auto database =
+                erpdb::Database::open(erpdb::ErpDbConfig::sqlite(data), "DEMO", erpdb::OpenMode::CreateIfMissing);
+            erpdb::SeedOptions options;
+            options.passwordIterations = 1000;
+            erpdb::seedDemo(*database, options);
+        }
+        installation.dir().write("registry.ini", "[Software\\KWT\\Corvane]\nClientPath = " + installation.clientFolder()
+                                                     + "\nServerPath = " + installation.serverFolder()
+                                                     + "\n[Classes]\nReportCounterS.dmReportCounter = "
+                                                       CORVANE_REPORT_COUNTER_LIBRARY "\n");
+        installation.dir().write("server/CorvaneS.ini", "[Application Server]\nDatabase = DEMO\n[ERP Database]\n"
+                                                        "Backend = SQLite\nDataFolder = " + data.string() + "\n");
+        writeLanguageFile("ENG", "TfrmBaseGene.Lng", englishGene);
+        writeLanguageFile("ENG", "TfrmBaseOpt.Lng", englishOpt);
+        writeLanguageFile("ENG", "TfrmBaseRpt.Lng", englishRpt);
+        writeLanguageFile("ENG", "TfrmBanklist.Lng", englishBanklist);
+        std::filesystem::create_directories(SCREENSHOT_DIR);
+    }
+
+    /// The form as the host shows it at that code page: initialised with the login,
+    /// shown (translated, texts converted), each page rendered to a PNG file.
+    std::vector<std::string> showPages(const std::string& codePage)
+    {
+        useCodePages(codePage, codePage);
+        installation.dir().write("client/CorvaneC.ini", "[CodePage]\nUICodePage=" + codePage + "\nDBCodePage=936\n"
+                                                        "[Server Information]\nComputerName = 127.0.0.1\n");
+        shell::ServicesConfig config;
+        config.database = erpdb::ErpDbConfig::sqlite(folder.path() / "Data");
+        config.uiCodePage = codePage;
+        auto manager = shell::ManagerObject::create(config, {"796", "DEMO", "DEMO"});
+        manager->context().dialogs = std::make_shared<shell::UnattendedLookupDialogs>();
+
+        auto* form = toolkit::Form::create<TfrmBanklist>();
+        form->Manager = Variant(std::static_pointer_cast<Dispatch>(manager));
+        form->setModuleFileName("BanklistC.so");
+        EXPECT_TRUE(form->InitWithParams(Variant::arrayOf({"796", "DEMO", "DEMO", 0, ""}))) << form->MessageCodes;
+        form->show();
+        processEvents();
+
+        std::vector<std::string> faults;
+        for (int page = 0; page < 2; ++page) {
+            form->pgOption->setActivePageIndex(page);
+            processEvents();
+            const std::string file =
+                std::string(SCREENSHOT_DIR) + "/banklist_" + codePage + "_page" + std::to_string(page + 1) + ".png";
+            EXPECT_TRUE(form->renderToImage().save(QString::fromStdString(file))) << file;
+            findLayoutFaults(*form->pgOption->activePage(), faults);
+        }
+        findLayoutFaults(*form->Panel1, faults);
+        lastKind = form->cbo01->text();
+        form->free();
+        processEvents();
+        return faults;
+    }
+
+    test::TempDir folder;
+    std::string lastKind;
+};
+
+TEST_F(BanklistScreenshotTest, BothPagesFitAtEveryCodePage)
+{
+    const struct {
+        const char* desc;
+        const char* codePage;
+        const char* kindText;
+    } cases[] = {
+        {"simplified Chinese", "936", "全部"},
+        {"traditional Chinese", "950", "全部"},
+        {"English", "437", "All"},
+    };
+    for (const auto& c : cases) {
+        const std::vector<std::string> faults = showPages(c.codePage);
+        for (const std::string& fault : faults)
+            ADD_FAILURE() << c.desc << ": " << fault;
+        EXPECT_EQ(lastKind, c.kindText) << c.desc;
+        EXPECT_TRUE(dialogs->boxes().empty()) << c.desc << ": " << dialogs->boxes().front().text;
+    }
+}
+
+} // namespace
+} // namespace corvane::module

@@ -1,0 +1,530 @@
+// The financial-institution list form as a host runs it: the loaded plug-in, the real
+// application server in this process (address 127.0.0.1) or as a corvane-appserver
+// process reached over loopback gRPC, and the requests it stored read back from the
+// company database. The form is reached through its virtual operations, public fields
+// and published properties only: the test does not link the plug-in's code.
+#include "support/server_process.h"
+#include "support/test_host.h"
+
+#include "module/controls/select_panel.h"
+#include "module/report/banklist.h"
+
+#include "erpdb/database.h"
+#include "erpdb/erpdb_config.h"
+#include "erpdb/server_records.h"
+#include "shell/services/lookup_data.h"
+#include "shell/services/lookup_dialogs.h"
+#include "shell/services/lookup_request.h"
+#include "shell/services/manager_object.h"
+#include "shell/services/services_context.h"
+
+#include "toolkit/combo_box.h"
+#include "toolkit/edit.h"
+#include "toolkit/form.h"
+#include "toolkit/mask_edit.h"
+#include "toolkit/page_control.h"
+#include "toolkit/property_table.h"
+#include "toolkit/strings.h"
+#include "toolkit/types.h"
+
+#include <corvane/variant_codec.h>
+
+#include <gtest/gtest.h>
+
+#include <QByteArray>
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QString>
+
+#include <ctime>
+#include <functional>
+#include <random>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace corvane::test {
+namespace {
+
+using module::TfrmBanklist;
+
+enum class Transport { InProcess, Grpc };
+
+/// The lookup window's dialogs: every request recorded, the first row chosen.
+class FirstRowLookups : public shell::LookupDialogs {
+public:
+    std::vector<shell::LookupRequest> requests;
+    std::vector<std::size_t> chooseRows(shell::LookupData& data) override
+    {
+        requests.push_back(data.request());
+        return {0};
+    }
+    std::string pickDate(bool, const std::string&, const std::string&) override { return {}; }
+    std::string pickPhrase(const std::string&, const std::string&, std::int64_t) override { return {}; }
+};
+
+Variant wide(const char* text)
+{
+    return Variant(Variant(text).toWideText());
+}
+
+Variant widePair(const char* first, const char* second)
+{
+    return Variant::arrayOf({wide(first), wide(second)});
+}
+
+class BanklistTest : public ::testing::TestWithParam<Transport> {
+protected:
+    void SetUp() override
+    {
+        host.managerObject().context().dialogs = lookups;
+        if (GetParam() == Transport::Grpc)
+            startServer();
+    }
+
+    // The server process serves the host's database; the client reaches it by a name
+    // that is not 127.0.0.1 (which means in-process) and signs in with a session of 796.
+    void startServer()
+    {
+        server = std::make_unique<ServerProcess>(CORVANE_APPSERVER_EXE, host.dir().path() / "Server" / "CorvaneS.ini",
+                                                 host.dir().path() / "appserver.log");
+        // A token is 64 hexadecimal digits.
+        std::mt19937_64 random(std::random_device{}());
+        std::string token;
+        for (int i = 0; i < 4; ++i)
+            token += QString::number(random(), 16).rightJustified(16, '0').toStdString();
+        const QByteArray hash = QCryptographicHash::hash(QByteArray::fromStdString(token), QCryptographicHash::Sha256);
+        const std::int64_t now = std::time(nullptr);
+        erpdb::insertSession(database().connection(), hash.toHex().toStdString(), "796", now, now + 3600);
+        session = std::make_unique<ScopedEnv>("CORVANE_SESSION_TOKEN", token);
+        host.dir().write("Client/CorvaneC.ini", "[Server Information]\nComputerName = localhost\nServerPort = "
+                                                    + std::to_string(server->port()) + "\n");
+    }
+
+    erpdb::Database& database()
+    {
+        if (!m_database)
+            m_database = erpdb::Database::open(erpdb::ErpDbConfig::sqlite(host.dir().path() / "Data"), "DEMO",
+                                               erpdb::OpenMode::Existing);
+        return *m_database;
+    }
+    void execute(const std::string& sql, const erpdb::Params& params) { database().connection().execute(sql, params); }
+
+    void create()
+    {
+        ASSERT_EQ(host.controller().CreateForm(TestHost::login()), 0)
+            << host.property("MessageCodes") << host.property("MessageTexts");
+        form = static_cast<TfrmBanklist*>(host.form());
+        ASSERT_NE(form, nullptr);
+    }
+
+    // Runs `body` while the form is shown modally; an exception becomes a failure.
+    void whileShown(const std::function<void()>& body)
+    {
+        bool finished = false;
+        host.dialogs().answerModal([&](toolkit::Form&) {
+            try {
+                body();
+                finished = true;
+            } catch (const std::exception& error) {
+                ADD_FAILURE() << error.what();
+            }
+            return toolkit::ModalResult::Cancel;
+        });
+        host.controller().ShowFormModal();
+        EXPECT_TRUE(finished);
+    }
+
+    /// Presses OK with the form staying open; the request number ("" when none).
+    std::string submit()
+    {
+        form->ExitAfterOk = false;
+        form->ResultValue = Variant();
+        host.click("btnOk");
+        return form->ResultValue.isBlank() ? std::string() : form->ResultValue.toText();
+    }
+
+    /// The condition array the server stored under the number.
+    Variant stored(const std::string& number)
+    {
+        const auto request = erpdb::jobRequest(database().connection(), number);
+        if (!request)
+            throw std::runtime_error("no request " + number);
+        return variantFromJson(request->conditions);
+    }
+
+    bool reported(const std::string& code) { return form->MessageCodes.find(code) != std::string::npos; }
+
+    /// A published property of a control of the form, by path ("BeginEdit.MaxLength").
+    std::string prop(const std::string& control, const char* path)
+    {
+        toolkit::Control* found = host.control(control);
+        return found ? toolkit::propertyText(*found, path) : "<no " + control + ">";
+    }
+
+    // Declared first, so that the server stops after the host has closed its connection.
+    std::unique_ptr<ServerProcess> server;
+    std::unique_ptr<ScopedEnv> session;
+    TestHost host{"BanklistC.so"};
+    std::shared_ptr<FirstRowLookups> lookups = std::make_shared<FirstRowLookups>();
+    TfrmBanklist* form = nullptr;
+
+private:
+    std::unique_ptr<erpdb::Database> m_database;
+};
+
+TEST_P(BanklistTest, PlainOkStoresTheArraysOfTheReport)
+{
+    create();
+    EXPECT_EQ(host.controller().GetVersion(), u"870716-0.00.01");
+    std::string number;
+    const double before = QDateTime::currentSecsSinceEpoch() / 86400.0 + 25569.0 - 1.0 / 1440;
+    whileShown([&] {
+        host.click("btnOk");
+        number = form->ResultValue.toText();
+    });
+    TestHost::processEvents();
+    ASSERT_EQ(number.size(), 12u) << number;
+    EXPECT_EQ(host.controller().ResultCode, 1);
+    EXPECT_EQ(host.controller().ResultValue, Variant(number));
+    ASSERT_EQ(host.boxTexts().size(), 1u);
+    EXPECT_NE(host.boxTexts()[0].find(number), std::string::npos) << host.boxTexts()[0];
+
+    const Variant conditions = stored(number);
+    ASSERT_EQ(conditions.lowBound(), 0);
+    ASSERT_EQ(conditions.highBound(), 2);
+
+    const Variant& environment = conditions.at(0);
+    ASSERT_EQ(environment.lowBound(), 1);
+    ASSERT_EQ(environment.highBound(), 14);
+    const Variant expectedEnvironment[] = {wide("BANKLIST"), Variant(14), Variant(6), wide("DEMO"), wide("796"),
+                                           wide("DEMO"), Variant(), wide("BANKLISTS.Class1"), wide("R"), Variant(0),
+                                           Variant(), wide(""), Variant(1), wide("")};
+    for (int i = 1; i <= 14; ++i) {
+        if (i == 7 || i == 11) {
+            // The collection time and, for the job queue, the current time.
+            ASSERT_EQ(environment.at(i).kind(), Variant::Kind::DateTime) << i;
+            EXPECT_GT(environment.at(i).toDateTime(), before) << i;
+            continue;
+        }
+        EXPECT_EQ(environment.at(i), expectedEnvironment[i - 1]) << "environment " << i;
+    }
+
+    const Variant expectedCaptions[] = {
+        widePair("选择金融机构种类", "cbo01"), widePair("选择金融机构编号", "sp02"),
+        widePair("签核", "grpSignIn"),         widePair("页脚", "grpNote"),
+        widePair("日期类型", "cboDateType"),   widePair("制表日期", "edPrintDate"),
+    };
+    const Variant expectedValues[] = {
+        widePair("A", "全部"),
+        Variant::arrayOf({wide("\x04"), wide(""), wide("")}),
+        Variant::arrayOf({wide("每页打印签核"), Variant(false), wide("S01"), wide("制表："), wide("审核："), wide("核准：")}),
+        Variant::arrayOf(
+            {wide("每页打印页脚"), Variant(false), wide("N01"), wide("本报表仅供内部使用"), wide("如有疑问请洽财务部"), wide("")}),
+        Variant::arrayOf({Variant(1), wide("公历 YYYYMMDD")}),
+        wide(""),
+    };
+    const Variant& captions = conditions.at(1);
+    const Variant& values = conditions.at(2);
+    ASSERT_EQ(captions.lowBound(), 1);
+    ASSERT_EQ(captions.highBound(), 6);
+    ASSERT_EQ(values.lowBound(), 1);
+    ASSERT_EQ(values.highBound(), 6);
+    for (int i = 1; i <= 6; ++i) {
+        EXPECT_EQ(captions.at(i), expectedCaptions[i - 1]) << "caption " << i;
+        EXPECT_EQ(values.at(i), expectedValues[i - 1]) << "value " << i;
+    }
+
+    const auto request = erpdb::jobRequest(database().connection(), number);
+    ASSERT_TRUE(request);
+    EXPECT_EQ(request->programCode, "BANKLIST");
+    EXPECT_EQ(request->generationMode, 0);
+    EXPECT_EQ(request->status, "queued");
+}
+
+TEST_P(BanklistTest, KindCodeTravelsInTheValueAndTheLookupFilter)
+{
+    const struct {
+        const char* desc;
+        int item;
+        const char* value;
+        const char* filter;
+        const char* firstInstitution;
+    } cases[] = {
+        {"all kinds", 9, "A", "", "1001"},
+        {"post office", 8, "9", "9", "9001"},
+        {"domestic bank", 0, "1", "1", "1001"},
+    };
+    create();
+    EXPECT_EQ(form->cbo01->itemIndex(), TfrmBanklist::AllKindsItem);
+    EXPECT_EQ(prop("sp02", "BeginEdit.MaxLength"), "10");
+    EXPECT_EQ(prop("sp02", "FinalEdit.MaxLength"), "10");
+    whileShown([&] {
+        for (const auto& c : cases) {
+            lookups->requests.clear();
+            form->cbo01->setItemIndex(c.item);
+            form->sp02->BeginEdit()->setText("");
+            form->sp02->BeginEdit()->setFocus();
+            host.pressKey(Qt::Key_F2);
+            ASSERT_EQ(lookups->requests.size(), 1u) << c.desc;
+            EXPECT_EQ(lookups->requests[0].table, "CMSMO") << c.desc;
+            EXPECT_EQ(lookups->requests[0].kind, "02") << c.desc;
+            EXPECT_EQ(lookups->requests[0].filter, std::vector<std::string>{c.filter}) << c.desc;
+            EXPECT_EQ(form->sp02->BeginEdit()->text(), c.firstInstitution) << c.desc;
+
+            // OK and stay: every case is a further submission of the same open form.
+            const std::string number = submit();
+            ASSERT_FALSE(number.empty()) << c.desc << " " << form->MessageCodes;
+            const Variant values = stored(number).at(2);
+            EXPECT_EQ(values.at(1), widePair(c.value, form->cbo01->text().c_str())) << c.desc;
+            EXPECT_EQ(values.at(2), Variant::arrayOf({wide("\x04"), wide(c.firstInstitution), wide("")})) << c.desc;
+        }
+        EXPECT_FALSE(host.controller().IsFormNil());
+    });
+}
+
+TEST_P(BanklistTest, OutputKindsAndDateStyleTravelAsChosen)
+{
+    create();
+    whileShown([&] {
+        form->pgOption->setActivePageIndex(1);
+        host.click("chkHTML");
+        EXPECT_EQ(form->OutputKinds, 3);
+        host.click("chkView");
+        EXPECT_EQ(form->OutputKinds, 2);
+        // The last box unchecked: the run keeps the previous kinds.
+        host.click("chkHTML");
+        EXPECT_TRUE(reported("I;000005;")) << form->MessageCodes;
+        EXPECT_EQ(prop("chkHTML", "Checked"), "False");
+        EXPECT_EQ(form->OutputKinds, 2);
+
+        toolkit::setPropertyText(*host.control("cboDateType"), "ItemIndex", "2");
+        const std::string number = submit();
+        ASSERT_FALSE(number.empty()) << form->MessageCodes;
+        const Variant conditions = stored(number);
+        EXPECT_EQ(conditions.at(0).at(13), Variant(2));
+        EXPECT_EQ(conditions.at(2).at(5), Variant::arrayOf({Variant(3), wide("公历 DDMMYYYY")}));
+    });
+}
+
+TEST_P(BanklistTest, NoteAndSignInBlocksFollowTheirTables)
+{
+    create();
+    // The program's defaults (CMSMT): both blocks filled and open to change.
+    EXPECT_EQ(form->edNoteID->text(), "N01");
+    EXPECT_EQ(form->edNote1->text(), "本报表仅供内部使用");
+    EXPECT_EQ(form->edSignIn3->text(), "核准：");
+    EXPECT_EQ(prop("btnNote", "Enabled"), "True");
+    EXPECT_FALSE(form->edNoteID->readOnly());
+
+    whileShown([&] {
+        form->pgOption->setActivePageIndex(1);
+        const struct {
+            const char* desc;
+            const char* typed;
+            bool warned;
+            const char* number;
+            const char* line1;
+        } cases[] = {
+            {"another note text (CMSMS)", "N02", false, "N02", "机密资料，请勿外传"},
+            {"unknown number clears the block", "N99", true, "", ""},
+            {"empty number clears the lines", "", false, "", ""},
+            {"a sign-in number is no note", "S01", true, "", ""},
+        };
+        for (const auto& c : cases) {
+            form->MessageCodes.clear();
+            host.focus("edNoteID");
+            host.type("edNoteID", c.typed);
+            host.focus("edNote3");
+            EXPECT_EQ(reported("W;000004;页脚编号"), c.warned) << c.desc << " " << form->MessageCodes;
+            EXPECT_EQ(form->edNoteID->text(), c.number) << c.desc;
+            EXPECT_EQ(form->edNote1->text(), c.line1) << c.desc;
+            EXPECT_EQ(form->activeControl(), c.warned ? host.control("edNoteID") : host.control("edNote3")) << c.desc;
+        }
+
+        // Left unchanged, a number is not looked up again, even one that does not exist.
+        host.focus("edNote1");
+        form->edNoteID->setText("ZZ");
+        host.focus("edNoteID");
+        form->MessageCodes.clear();
+        host.focus("edNote1");
+        EXPECT_EQ(form->MessageCodes, "");
+
+        // F2 in the sign-in number: the texts of kind 2, the first row taken.
+        lookups->requests.clear();
+        host.focus("edSignInID");
+        host.pressKey(Qt::Key_F2);
+        ASSERT_EQ(lookups->requests.size(), 1u);
+        EXPECT_EQ(lookups->requests[0].table, "CMSMS");
+        EXPECT_EQ(lookups->requests[0].filter, std::vector<std::string>{"2"});
+        EXPECT_EQ(form->edSignInID->text(), "S01");
+        EXPECT_EQ(form->edSignIn1->text(), "制表：");
+        // F2 in the print date never opens the institution lookup.
+        lookups->requests.clear();
+        host.focus("edPrintDate");
+        host.pressKey(Qt::Key_F2);
+        EXPECT_TRUE(lookups->requests.empty());
+
+        host.type("edNoteID", "N03");
+        host.type("edNote1", "科维示范股份有限公司");
+        toolkit::setPropertyText(*host.control("chkNoteEPPrint"), "Checked", "True");
+        const std::string number = submit();
+        ASSERT_FALSE(number.empty()) << form->MessageCodes;
+        const Variant values = stored(number).at(2);
+        EXPECT_EQ(values.at(4), Variant::arrayOf({wide("每页打印页脚"), Variant(true), wide("N03"), wide("科维示范股份有限公司"),
+                                                  wide(""), wide("")}));
+        EXPECT_EQ(values.at(3).at(2), wide("S01"));
+    });
+}
+
+TEST_P(BanklistTest, LockedBlocksStayReadOnly)
+{
+    execute("UPDATE report_defaults SET note_lookup = 'N' WHERE program_code = 'BANKLIST'", {});
+    create();
+    EXPECT_EQ(prop("btnNote", "Enabled"), "False");
+    EXPECT_EQ(prop("btnSignIn", "Enabled"), "True");
+    for (const char* name : {"edNoteID", "edNote1", "edNote2", "edNote3"})
+        EXPECT_EQ(prop(name, "ReadOnly"), "True") << name;
+    EXPECT_EQ(prop("edSignInID", "ReadOnly"), "False");
+    whileShown([&] {
+        form->pgOption->setActivePageIndex(1);
+        host.focus("edNoteID");
+        host.pressKey(Qt::Key_F2);
+        EXPECT_TRUE(lookups->requests.empty());
+        EXPECT_EQ(form->edNoteID->text(), "N01");
+    });
+}
+
+TEST_P(BanklistTest, StoredControlsEndWithTheNoteAndSignInBlocks)
+{
+    create();
+    const std::string& list = form->SchemeProperties;
+    const std::string blocks = "edNoteID.text;edNote1.text;edNote2.text;edNote3.text;chkNoteEPPrint.checked;"
+                               "edSignInID.text;edSignIn1.text;edSignIn2.text;edSignIn3.text;chkSignInEPPrint.checked;";
+    ASSERT_GE(list.size(), blocks.size()) << list;
+    EXPECT_EQ(list.substr(list.size() - blocks.size()), blocks) << list;
+    EXPECT_EQ(list.rfind("cbo01.itemindex;sp02.style;", 0), 0u) << list;
+    EXPECT_EQ(list.find("cboDateType"), std::string::npos) << list;
+    EXPECT_EQ(list.find("chkView"), std::string::npos) << list;
+}
+
+TEST_P(BanklistTest, ReportButtonsFollowTheServerAndThePeriodicToggle)
+{
+    create();
+    const bool local = GetParam() == Transport::InProcess;
+    const char* enabled = local ? "True" : "False";
+    EXPECT_EQ(prop("btnQuery", "Enabled"), enabled);
+    EXPECT_EQ(prop("btnDesign", "Enabled"), enabled);
+    EXPECT_EQ(prop("btnOk", "Caption"), "后台处理");
+    whileShown([&] {
+        EXPECT_EQ(prop("btnWebDesign", "Visible"), "True");
+        EXPECT_EQ(prop("btnWebDesign", "Left"), std::to_string(form->btnPeriod->left() + form->btnPeriod->width() + 15));
+        host.click("btnPeriod");
+        for (const char* button : {"btnQuery", "btnDesign", "btnWebDesign"})
+            EXPECT_EQ(prop(button, "Enabled"), "False") << button;
+        host.click("btnPeriod");
+        EXPECT_EQ(prop("btnQuery", "Enabled"), enabled);
+        EXPECT_EQ(prop("btnDesign", "Enabled"), enabled);
+        EXPECT_EQ(prop("btnWebDesign", "Enabled"), "True");
+    });
+}
+
+TEST_P(BanklistTest, ProgramRuleDisablesTheQueryButton)
+{
+    execute("UPDATE programs SET query_disabled = 'Y' WHERE program_code = 'BANKLIST'", {});
+    create();
+    EXPECT_EQ(prop("btnQuery", "Enabled"), "False");
+    EXPECT_EQ(prop("btnDesign", "Enabled"), GetParam() == Transport::InProcess ? "True" : "False");
+}
+
+TEST_P(BanklistTest, HostRequestsSubmitAndClose)
+{
+    create();
+    const Variant names = Variant::arrayOf({Variant::arrayOf({widePair("选择金融机构种类", "cbo01")}), Variant::arrayOf({""})});
+    // Mode 2: submitted without a dialog, the number only recorded.
+    ASSERT_EQ(host.controller().Notify(5, 0, Variant::arrayOf({2, Variant::arrayOf({true, names})})), 0);
+    const std::string codes = form->MessageCodes;
+    const std::string number = form->ResultValue.toText();
+    ASSERT_EQ(number.size(), 12u) << codes;
+    EXPECT_NE(codes.find("I;-000004;" + number), std::string::npos) << codes;
+    EXPECT_TRUE(host.boxTexts().empty());
+    EXPECT_EQ(stored(number).at(0).at(1), wide("BANKLIST"));
+    TestHost::processEvents();
+    EXPECT_TRUE(host.controller().IsFormNil());
+    EXPECT_EQ(host.controller().ResultCode, 1);
+    EXPECT_EQ(host.controller().ResultValue, Variant(number));
+}
+
+TEST_P(BanklistTest, HostCommandPressesAndCloses)
+{
+    for (int command : {4, 5}) {
+        TestHost::processEvents();
+        create();
+        const Variant names = Variant::arrayOf({Variant::arrayOf({widePair("选择金融机构种类", "cbo01")}), Variant::arrayOf({""})});
+        ASSERT_EQ(host.controller().Notify(5, 0, Variant::arrayOf({command, Variant::arrayOf({true, names})})), 0);
+        TestHost::processEvents();
+        EXPECT_TRUE(host.controller().IsFormNil()) << command;
+    }
+}
+
+TEST_P(BanklistTest, AtTimeModeSendsTheEnteredTime)
+{
+    create();
+    whileShown([&] {
+        form->pgOption->setActivePageIndex(1);
+        toolkit::setPropertyText(*host.control("rdoExceptTime"), "Checked", "True");
+        host.type("edDate", "2030/01/02");
+        host.type("edHour", "13");
+        host.type("edMin", "5");
+        host.type("edSec", "9");
+        const std::string number = submit();
+        ASSERT_FALSE(number.empty()) << form->MessageCodes;
+        const Variant environment = stored(number).at(0);
+        EXPECT_EQ(environment.at(10), Variant(2));
+        const double expected = QDate(1899, 12, 30).daysTo(QDate(2030, 1, 2)) + (13 * 3600 + 5 * 60 + 9) / 86400.0;
+        EXPECT_NEAR(environment.at(11).toDateTime(), expected, 1e-6);
+        const auto request = erpdb::jobRequest(database().connection(), number);
+        ASSERT_TRUE(request);
+        EXPECT_EQ(request->generationMode, 2);
+        EXPECT_EQ(request->runAt, "2030-01-02 13:05:09");
+    });
+}
+
+// The company's date style and whether it uses Republic years, read by the form itself.
+TEST(BanklistSettings, DateStylesFollowTheCompanySettings)
+{
+    const struct {
+        const char* desc;
+        const char* sys001;
+        const char* sys026;
+        int items;
+        int selected;
+    } cases[] = {
+        {"day-month-year preselected", "3", "1", 5, 2},
+        {"no Republic years", "1", "2", 3, 0},
+    };
+    for (const auto& c : cases) {
+        TestHost host("BanklistC.so");
+        {
+            auto db = erpdb::Database::open(erpdb::ErpDbConfig::sqlite(host.dir().path() / "Data"), "DEMO",
+                                            erpdb::OpenMode::Existing);
+            const char* update =
+                "UPDATE system_settings SET setting_value = $1 WHERE company_id = 'DEMO' AND setting_name = $2";
+            db->connection().execute(update, {std::string(c.sys001), std::string("Sys001")});
+            db->connection().execute(update, {std::string(c.sys026), std::string("SYS026")});
+        }
+        ASSERT_EQ(host.controller().CreateForm(TestHost::login()), 0) << c.desc;
+        auto* combo = static_cast<toolkit::ComboBox*>(host.control("cboDateType"));
+        EXPECT_EQ(combo->items().count(), c.items) << c.desc;
+        EXPECT_EQ(combo->itemIndex(), c.selected) << c.desc;
+        host.controller().FreeForm();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Server, BanklistTest, ::testing::Values(Transport::InProcess, Transport::Grpc),
+                         [](const ::testing::TestParamInfo<Transport>& info) {
+                             return info.param == Transport::Grpc ? "Grpc" : "InProcess";
+                         });
+
+} // namespace
+} // namespace corvane::test
