@@ -206,9 +206,21 @@ CREATE INDEX app_sessions_by_expiry ON app_sessions (expires_at);
 ALTER TABLE job_requests ADD COLUMN finished_at TEXT NOT NULL DEFAULT '';
 )SQL";
 
+// Phrases a user picks into a text field from the lookup window (GetPhrase); user "*"
+// holds the phrases every user sees.
+constexpr const char* Version3 = R"SQL(
+CREATE TABLE phrases (
+    user_id TEXT NOT NULL,
+    phrase_no INTEGER NOT NULL,
+    phrase_text TEXT NOT NULL,
+    PRIMARY KEY (user_id, phrase_no)
+);
+)SQL";
+
 constexpr std::array Migrations = {
     Migration{1, Version1},
     Migration{2, Version2},
+    Migration{3, Version3},
 };
 
 bool hasVersionTable(Connection& connection)

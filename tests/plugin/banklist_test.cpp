@@ -118,22 +118,7 @@ protected:
         ASSERT_NE(form, nullptr);
     }
 
-    // Runs `body` while the form is shown modally; an exception becomes a failure.
-    void whileShown(const std::function<void()>& body)
-    {
-        bool finished = false;
-        host.dialogs().answerModal([&](toolkit::Form&) {
-            try {
-                body();
-                finished = true;
-            } catch (const std::exception& error) {
-                ADD_FAILURE() << error.what();
-            }
-            return toolkit::ModalResult::Cancel;
-        });
-        host.controller().ShowFormModal();
-        EXPECT_TRUE(finished);
-    }
+    void whileShown(const std::function<void()>& body) { host.whileShown(body); }
 
     /// Presses OK with the form staying open; the request number ("" when none).
     std::string submit()

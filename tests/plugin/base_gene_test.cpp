@@ -60,23 +60,13 @@ protected:
         return control ? toolkit::propertyText(*control, property) : "<no " + name + ">";
     }
 
-    // Runs `body` while the form is shown modally. The controller lets no exception out
-    // of ShowFormModal, so one raised here is reported as a failure.
+    // Runs `body` while the form is shown modally, on its system-options page.
     void whileShown(const std::function<void()>& body)
     {
-        bool finished = false;
-        host.dialogs().answerModal([&](toolkit::Form&) {
-            try {
-                toolkit::setPropertyText(*form->pgOption, "ActivePageIndex", "1");
-                body();
-                finished = true;
-            } catch (const std::exception& error) {
-                ADD_FAILURE() << error.what();
-            }
-            return toolkit::ModalResult::Cancel;
+        host.whileShown([&] {
+            toolkit::setPropertyText(*form->pgOption, "ActivePageIndex", "1");
+            body();
         });
-        host.controller().ShowFormModal();
-        EXPECT_TRUE(finished);
     }
 
     TestHost host{"BanklistC.so"};

@@ -170,21 +170,15 @@ TEST(PluginController, InvalidPrintDateIsRefusedOnExit)
     TestHost host("BanklistC.so");
     auto& c = host.controller();
     c.CreateForm(TestHost::login());
-    // The controller lets no exception out of ShowFormModal: the script says it finished.
-    bool finished = false;
-    host.dialogs().answerModal([&](toolkit::Form& form) {
-        auto* page = form.findComponent("pgOption");
-        toolkit::setPropertyText(*page, "ActivePageIndex", "1");
+    const Variant result = host.whileShown([&] {
+        toolkit::setPropertyText(*host.form()->findComponent("pgOption"), "ActivePageIndex", "1");
         host.focus("edPrintDate");
         host.type("edPrintDate", "2024/13/31");
         host.focus("btnOk");
         EXPECT_NE(host.property("MessageCodes").find("E;000005"), std::string::npos);
         EXPECT_EQ(host.property("CheckFailed"), "True");
-        finished = true;
-        return toolkit::ModalResult::Cancel;
     });
-    EXPECT_EQ(c.ShowFormModal(), Variant(2));
-    EXPECT_TRUE(finished);
+    EXPECT_EQ(result, Variant(2));
     EXPECT_FALSE(host.boxTexts().empty());
     TestHost::processEvents();
     EXPECT_TRUE(c.IsFormNil());

@@ -11,6 +11,8 @@
 #include "toolkit/form.h"
 #include "toolkit/property_table.h"
 
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QWidget>
@@ -184,6 +186,23 @@ void TestHost::processEvents()
         QCoreApplication::sendPostedEvents(nullptr, 0);
         QCoreApplication::processEvents();
     }
+}
+
+Variant TestHost::whileShown(const std::function<void()>& body)
+{
+    bool finished = false;
+    m_dialogs->answerModal([&](toolkit::Form&) {
+        try {
+            body();
+            finished = true;
+        } catch (const std::exception& error) {
+            ADD_FAILURE() << error.what();
+        }
+        return toolkit::ModalResult::Cancel;
+    });
+    const Variant result = m_controller->ShowFormModal();
+    EXPECT_TRUE(finished) << "the modal script did not finish";
+    return result;
 }
 
 } // namespace corvane::test

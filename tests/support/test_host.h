@@ -10,6 +10,7 @@
 #include <Qt>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -57,6 +58,10 @@ public:
     void focus(const std::string& controlName);
     void click(const std::string& controlName);
     std::vector<std::string> boxTexts() const;
+    /// Runs `body` while the controller shows the form modally, then cancels it. The
+    /// controller lets no exception out of ShowFormModal, so one raised by `body` is
+    /// reported as a test failure here, as is a body that did not finish. The modal result.
+    Variant whileShown(const std::function<void()>& body);
     static void processEvents();
 
 private:

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "shell/app/login_service.h"
+
+#include <QDialog>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+
+namespace corvane::shell {
+
+/// The login: user, password, company and database. OK checks them with the
+/// LoginService; a refusal is shown in the dialog, the password is cleared and the user
+/// tries again. The dialog closes only on an accepted login or Cancel.
+class LoginDialog : public QDialog {
+    Q_OBJECT
+public:
+    LoginDialog(LoginService& service, const LoginRequest& defaults, QWidget* parent = nullptr);
+
+    /// Checks what is entered; true (and the dialog accepted) when the login is accepted.
+    bool attempt();
+    LoginRequest request() const;
+    const LoginOutcome& outcome() const { return m_outcome; }
+    QString errorText() const;
+
+    QLineEdit* userEdit() const { return m_user; }
+    QLineEdit* passwordEdit() const { return m_password; }
+    QComboBox* companyBox() const { return m_company; }
+    QLineEdit* databaseEdit() const { return m_database; }
+
+private:
+    void fillCompanies();
+
+    LoginService& m_service;
+    QLineEdit* m_user = nullptr;
+    QLineEdit* m_password = nullptr;
+    QComboBox* m_company = nullptr;
+    QLineEdit* m_database = nullptr;
+    QLabel* m_error = nullptr;
+    LoginOutcome m_outcome;
+};
+
+} // namespace corvane::shell

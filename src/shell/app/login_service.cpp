@@ -1,0 +1,65 @@
+#include "shell/app/login_service.h"
+
+#include "shell/services/erp_databases.h"
+
+#include "erpdb/company_data.h"
+#include "erpdb/connection.h"
+
+#include <corvane/dispatch.h>
+
+namespace corvane::shell {
+
+LoginOutcome LoginService::check(const LoginRequest& request)
+{
+    LoginOutcome outcome;
+    if (request.user.empty()) {
+        outcome.message = "请输入用户代号。";
+        return outcome;
+    }
+    if (request.database.empty() || request.company.empty()) {
+        outcome.message = "请输入公司代号和数据库名称。";
+        return outcome;
+    }
+    erpdb::Connection* connection = nullptr;
+    try {
+        connection = &m_databases.get(request.database).connection();
+    } catch (const std::exception&) {
+        outcome.message = "数据库 “" + request.database.substr(0, 40) + "” 不存在或无法打开。";
+        return outcome;
+    }
+    try {
+        if (!erpdb::checkUserPassword(*connection, request.user, request.password)) {
+            outcome.message = "用户代号或密码不正确。";
+            return outcome;
+        }
+        const auto company = connection->query("SELECT name FROM companies WHERE company_id = $1", {request.company});
+        if (company.empty()) {
+            outcome.message = "公司 “" + request.company.substr(0, 40) + "” 不在数据库 “" + request.database + "” 中。";
+            return outcome;
+        }
+        const auto user = connection->query("SELECT name FROM users WHERE user_id = $1", {request.user});
+        outcome.companyName = company.text(0, 0);
+        outcome.userName = user.empty() ? request.user : user.text(0, 0);
+    } catch (const erpdb::DbError& error) {
+        outcome.message = std::string("数据库出错：") + error.what();
+        return outcome;
+    }
+    outcome.accepted = true;
+    return outcome;
+}
+
+std::vector<std::pair<std::string, std::string>> LoginService::companies(const std::string& database)
+{
+    std::vector<std::pair<std::string, std::string>> result;
+    try {
+        const auto rows = m_databases.get(database).connection().query(
+            "SELECT company_id, name FROM companies ORDER BY company_id");
+        for (std::size_t i = 0; i < rows.rows.size(); ++i)
+            result.emplace_back(rows.text(i, 0), rows.text(i, 1));
+    } catch (const std::exception&) {
+        // No such database yet: the dialog offers no companies.
+    }
+    return result;
+}
+
+} // namespace corvane::shell

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace corvane::shell {
+
+class ErpDatabases;
+
+struct LoginRequest {
+    std::string user;
+    std::string password;
+    std::string company;
+    std::string database;
+};
+
+struct LoginOutcome {
+    bool accepted = false;
+    /// Why it was refused, for the user; "" when accepted.
+    std::string message;
+    std::string userName;
+    std::string companyName;
+};
+
+/// Checks a login against the ERP database: the database exists, the company is in it,
+/// and the user is active with that password (salted slow hash). A refusal never says
+/// whether the user or the password was wrong.
+class LoginService {
+public:
+    explicit LoginService(ErpDatabases& databases) : m_databases(databases) {}
+
+    LoginOutcome check(const LoginRequest& request);
+    /// The companies of a database (code, name) in code order; none when it does not exist.
+    std::vector<std::pair<std::string, std::string>> companies(const std::string& database);
+
+private:
+    ErpDatabases& m_databases;
+};
+
+} // namespace corvane::shell

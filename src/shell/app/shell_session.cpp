@@ -1,0 +1,40 @@
+#include "shell/app/shell_session.h"
+
+#include "shell/app/plugin_library.h"
+#include "shell/services/manager_object.h"
+#include "shell/services/services_context.h"
+
+namespace corvane::shell {
+
+ShellSession::ShellSession(ShellEnvironment environment, LoginParams login)
+    : m_environment(std::move(environment)), m_login(std::move(login))
+{
+    m_manager = ManagerObject::create(m_environment.services, {m_login.user, m_login.company, m_login.database});
+    m_programs = programsForUser(m_manager->context().sessionDatabase().connection(), m_login.user,
+                                 m_environment.uiCodePage);
+}
+
+ShellSession::~ShellSession() = default;
+
+Variant ShellSession::managerVariant() const
+{
+    return Variant(std::static_pointer_cast<Dispatch>(m_manager));
+}
+
+std::unique_ptr<ProgramRunner> ShellSession::startProgram(const ProgramEntry& program, ProgramRunner::EventSink events)
+{
+    const auto file = findPluginFile(m_environment.pluginFolders, program.moduleFile);
+    if (!file) {
+        std::string folders;
+        for (const auto& folder : m_environment.pluginFolders)
+            folders += (folders.empty() ? "" : ", ") + folder.string();
+        throw PluginError("the plug-in file " + program.moduleFile + " of program " + program.code
+                          + " is in none of the plug-in folders (" + (folders.empty() ? "none set" : folders) + ")");
+    }
+    auto& library = m_libraries[*file];
+    if (!library)
+        library = PluginLibrary::load(*file);
+    return std::make_unique<ProgramRunner>(library, managerVariant(), std::move(events));
+}
+
+} // namespace corvane::shell

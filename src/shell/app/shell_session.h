@@ -1,0 +1,44 @@
+#pragma once
+
+#include "shell/app/program_catalog.h"
+#include "shell/app/program_runner.h"
+#include "shell/app/shell_environment.h"
+
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace corvane::shell {
+
+class ManagerObject;
+class PluginLibrary;
+
+/// A logged-in shell: the installation, the login, the manager object the plug-ins get
+/// in HostObject, and the programs the user may run.
+class ShellSession {
+public:
+    ShellSession(ShellEnvironment environment, LoginParams login);
+    ~ShellSession();
+
+    const ShellEnvironment& environment() const { return m_environment; }
+    const LoginParams& login() const { return m_login; }
+    ManagerObject& manager() { return *m_manager; }
+    Variant managerVariant() const;
+    const std::vector<ProgramEntry>& programs() const { return m_programs; }
+
+    /// The plug-in of a program loaded and a controller made; raises PluginError when the
+    /// file is missing or unusable.
+    std::unique_ptr<ProgramRunner> startProgram(const ProgramEntry& program, ProgramRunner::EventSink events = {});
+
+    /// The value a form gets as its last login parameter.
+    static Variant hostExtra() { return Variant(std::string("corvane-shell")); }
+
+private:
+    ShellEnvironment m_environment;
+    LoginParams m_login;
+    std::shared_ptr<ManagerObject> m_manager;
+    std::vector<ProgramEntry> m_programs;
+    std::map<std::filesystem::path, std::shared_ptr<PluginLibrary>> m_libraries;
+};
+
+} // namespace corvane::shell

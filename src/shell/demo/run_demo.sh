@@ -1,0 +1,105 @@
+#!/usr/bin/env bash
+# The demo of the reference shell, called by `./corvane run` after the build: lays out a
+# demo installation (registry file, CorvaneC.ini, CorvaneS.ini, language files, help,
+# the plug-ins and libraries, the server module folder, a seeded SQLite ERP database)
+# and starts corvane-shell logged in as the demo user 796. Without a display it walks
+# the same path offscreen and unattended and prints what it did.
+#   run_demo.sh SOURCE_DIR BUILD_DIR        (CORVANE_DEMO_DIR: where the demo goes)
+set -euo pipefail
+
+top=$(cd "$1" && pwd)
+build=$(cd "$2" && pwd)
+demo=${CORVANE_DEMO_DIR:-$build/demo}
+client=$demo/Client
+server=$demo/Server
+mkdir -p "$client" "$server/Data" "$server/S_PKG" "$demo/screenshots"
+demo=$(cd "$demo" && pwd)
+
+echo "corvane: demo environment in $demo"
+
+cat > "$demo/registry.ini" <<INI
+[Software\\KWT\\Corvane]
+ClientPath = $client
+ServerPath = $server
+ProfileType = 0
+
+[Classes]
+ReportCounterS.dmReportCounter = $client/ReportCounterS.so
+INI
+
+cat > "$client/CorvaneC.ini" <<'INI'
+[CodePage]
+UICodePage = 936
+DBCodePage = 936
+
+[Server Information]
+; 127.0.0.1: the application server runs in the shell's own process
+ComputerName = 127.0.0.1
+ServerPort = 211
+INI
+
+cat > "$server/CorvaneS.ini" <<'INI'
+[CodePage]
+UICodePage = 936
+DBCodePage = 936
+
+[WorkDLLPath]
+Path1 = S_PKG
+
+[Application Server]
+Database = DEMO
+
+[ERP Database]
+Backend = SQLite
+DataFolder = Data
+INI
+
+# The plug-in and the libraries it loads by name sit together in the client folder.
+cp -f "$build"/lib/*.so "$client/"
+for module in "$build"/lib/*S.so; do
+  case $(basename "$module") in
+    ReportCounterS.so) ;;
+    *) cp -f "$module" "$server/S_PKG/" ;;
+  esac
+done 2>/dev/null || true
+rm -rf "$client/MultiLanguage" "$client/help"
+# The build holds every language, the traditional one generated; the sources lack it.
+if [ -d "$build/MultiLanguage" ]; then
+  cp -r "$build/MultiLanguage" "$client/MultiLanguage"
+else
+  cp -r "$top/data/MultiLanguage" "$client/MultiLanguage"
+fi
+cp -r "$top/data/help" "$client/help"
+
+"$build/src/erpdb/corvane-erpdb" seed --db DEMO --config "$server/CorvaneS.ini"
+
+# The seeded demo password of user 796 (its own code), in a file only this user reads.
+( umask 077; printf '796\n' > "$demo/demo-password" )
+
+cat > "$demo/batch-job.json" <<'JSON'
+{
+  "program": "BANKLIST",
+  "mode": 2,
+  "conditions": {
+    "cbo01": {"item": 9},
+    "sp02": {"begin": "1001", "final": "9004"},
+    "rdoQueue": true
+  }
+}
+JSON
+
+export CORVANE_REGISTRY=$demo/registry.ini
+shell=$build/bin/corvane-shell
+login=(--user 796 --company DEMO --database DEMO --password-file "$demo/demo-password")
+
+if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
+  echo "corvane: starting the shell logged in as 796"
+  exec "$shell" "${login[@]}"
+fi
+
+echo "corvane: no display; running the shell offscreen and unattended"
+QT_QPA_PLATFORM=offscreen "$shell" "${login[@]}" --unattended --batch-file "$demo/batch-job.json" \
+  --screenshots "$demo/screenshots"
+echo "corvane: screenshots in $demo/screenshots"
+echo "corvane: submit the report again without a window:"
+echo "  CORVANE_REGISTRY=$demo/registry.ini $shell ${login[*]} --batch-file $demo/batch-job.json"

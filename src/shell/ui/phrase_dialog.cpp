@@ -1,0 +1,41 @@
+#include "shell/ui/phrase_dialog.h"
+
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace corvane::shell {
+
+PhraseDialog::PhraseDialog(const std::vector<std::string>& phrases, QWidget* parent) : QDialog(parent)
+{
+    setObjectName("PhraseDialog");
+    setWindowTitle("选择常用语");
+    auto* layout = new QVBoxLayout(this);
+    m_list = new QListWidget(this);
+    m_list->setObjectName("phrases");
+    for (const auto& phrase : phrases)
+        m_list->addItem(QString::fromStdString(phrase));
+    if (m_list->count() > 0)
+        m_list->setCurrentRow(0);
+    else
+        layout->addWidget(new QLabel("还没有常用语。", this));
+    layout->addWidget(m_list, 1);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    buttons->button(QDialogButtonBox::Ok)->setText("确定");
+    buttons->button(QDialogButtonBox::Cancel)->setText("取消");
+    layout->addWidget(buttons);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    connect(m_list, &QListWidget::itemDoubleClicked, this, [this] { accept(); });
+    resize(420, 320);
+}
+
+std::string PhraseDialog::phrase() const
+{
+    const QListWidgetItem* item = m_list->currentItem();
+    return item ? item->text().toStdString() : std::string();
+}
+
+} // namespace corvane::shell

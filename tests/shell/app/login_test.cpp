@@ -1,0 +1,152 @@
+// The login dialog over the real users table, the programs a login may run, the help
+// pages and the command line.
+#include "shell_installation.h"
+
+#include "shell/app/login_dialog.h"
+#include "shell/app/program_catalog.h"
+#include "shell/app/shell_options.h"
+#include "shell/services/erp_databases.h"
+#include "shell/ui/help_window.h"
+
+#include "erpdb/database.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+
+#include <gtest/gtest.h>
+
+namespace corvane::shell {
+namespace {
+
+using test::ShellInstallation;
+
+TEST(LoginDialog, RefusedThenAccepted)
+{
+    ShellInstallation installation;
+    ErpDatabases databases(installation.environment().services.database);
+    LoginService service(databases);
+    LoginDialog dialog(service, {"796", "", "DEMO", "DEMO"});
+    dialog.show();
+    EXPECT_EQ(dialog.companyBox()->currentText().toStdString().substr(0, 4), "DEMO");
+
+    dialog.passwordEdit()->setText("wrong");
+    EXPECT_FALSE(dialog.attempt());
+    EXPECT_TRUE(dialog.isVisible()) << "a refused login lets the user try again";
+    EXPECT_EQ(dialog.result(), 0);
+    EXPECT_EQ(dialog.errorText(), "登录失败：用户代号或密码不正确。");
+    EXPECT_TRUE(dialog.passwordEdit()->text().isEmpty()) << "the refused password is not kept";
+
+    dialog.passwordEdit()->setText("796");
+    EXPECT_TRUE(dialog.attempt());
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(dialog.request().company, "DEMO");
+    EXPECT_FALSE(dialog.outcome().userName.empty());
+}
+
+TEST(LoginService, RefusesWhatIsNotAValidLogin)
+{
+    ShellInstallation installation;
+    ErpDatabases databases(installation.environment().services.database);
+    LoginService service(databases);
+    struct {
+        const char* desc;
+        LoginRequest request;
+        const char* message;
+    } cases[] = {
+        {"wrong password", {"796", "797", "DEMO", "DEMO"}, "用户代号或密码不正确。"},
+        {"unknown user", {"nobody", "nobody", "DEMO", "DEMO"}, "用户代号或密码不正确。"},
+        {"inactive user", {"999", "999", "DEMO", "DEMO"}, "用户代号或密码不正确。"},
+        {"no user", {"", "796", "DEMO", "DEMO"}, "请输入用户代号。"},
+        {"unknown company", {"796", "796", "ACME", "DEMO"}, "公司 “ACME” 不在数据库 “DEMO” 中。"},
+        {"missing database", {"796", "796", "DEMO", "OTHER"}, "数据库 “OTHER” 不存在或无法打开。"},
+        {"database name that is a path", {"796", "796", "DEMO", "../DEMO"}, "数据库 “../DEMO” 不存在或无法打开。"},
+    };
+    for (const auto& c : cases) {
+        const LoginOutcome outcome = service.check(c.request);
+        EXPECT_FALSE(outcome.accepted) << c.desc;
+        EXPECT_EQ(outcome.message, c.message) << c.desc;
+    }
+    EXPECT_TRUE(service.check({"205", "205", "DEMO", "DEMO"}).accepted);
+}
+
+TEST(ProgramCatalog, ListsWhatTheUserHasRightsOn)
+{
+    ShellInstallation installation;
+    auto database = erpdb::Database::open(erpdb::ErpDbConfig::sqlite(installation.dataFolder()), "DEMO");
+    auto& connection = database->connection();
+    connection.execute("INSERT INTO programs (program_code, name, name_eng, subsystem, module_file)"
+                       " VALUES ('OTHERR', '其他报表', 'Other report', 'OTH', 'OtherrC.so')");
+
+    const auto all = programsForUser(connection, "796", "936");
+    ASSERT_EQ(all.size(), 2u) << "796 has rights on every program";
+    EXPECT_EQ(all[0].code, "BANKLIST");
+    EXPECT_EQ(all[0].name, "金融机构清单");
+    EXPECT_EQ(all[0].moduleFile, "BanklistC.so");
+    EXPECT_EQ(programsForUser(connection, "796", "437")[0].name, "Financial Institution List");
+
+    const auto one = programsForUser(connection, "102", "936");
+    ASSERT_EQ(one.size(), 1u) << "102 has rights on BANKLIST only";
+    EXPECT_TRUE(programsForUser(connection, "999", "936").empty()) << "an inactive user runs nothing";
+    EXPECT_NE(findProgram(all, "banklistc.so"), nullptr);
+    EXPECT_EQ(findProgram(all, "BANKLISTX"), nullptr);
+}
+
+TEST(HelpPage, FindsShippedPagesAndNothingOutside)
+{
+    test::TempDir help;
+    help.write("index.html", "<title>shell</title>");
+    help.write("BAN/index.html", "<title>BAN</title>");
+    help.write("BAN/BANKLIST.html", "<title>BANKLIST</title>");
+    help.write("secret.html", "x");
+    struct {
+        const char* desc;
+        const char* subsystem;
+        const char* topic;
+        const char* page; // relative to the folder, "" for none
+    } cases[] = {
+        {"topic page", "BAN", "BANKLIST", "BAN/BANKLIST.html"},
+        {"without case", "ban", "banklist", "BAN/BANKLIST.html"},
+        {"unknown topic: the subsystem's index", "BAN", "1K0000", "BAN/index.html"},
+        {"unknown subsystem: the index", "XYZ", "1", "index.html"},
+        {"a topic that climbs out", "BAN", "../secret", ""},
+        {"a subsystem that climbs out", "..", "secret", ""},
+    };
+    for (const auto& c : cases) {
+        const auto page = helpPage(help.path(), c.subsystem, c.topic);
+        if (*c.page)
+            EXPECT_EQ(page, help.path() / c.page) << c.desc;
+        else
+            EXPECT_EQ(page, std::nullopt) << c.desc;
+    }
+}
+
+TEST(ShellOptions, RefusesUnusableCommandLines)
+{
+    struct {
+        const char* desc;
+        std::vector<std::string> args;
+        const char* error; // "" when it parses
+    } cases[] = {
+        {"batch by JSON", {"--user", "796", "--password-file", "p", "--batch", "{}"}, ""},
+        {"a password in the arguments", {"--password", "796"}, "a password on the command line"},
+        {"unknown option", {"--frobnicate"}, "unknown option --frobnicate"},
+        {"missing value", {"--user"}, "--user needs a value"},
+        {"two jobs", {"--batch", "{}", "--batch-file", "x"}, "either with --batch or with --batch-file"},
+        {"screenshots without unattended", {"--screenshots", "d"}, "--screenshots belongs to --unattended"},
+    };
+    for (const auto& c : cases) {
+        if (!*c.error) {
+            EXPECT_NO_THROW(parseShellOptions(c.args)) << c.desc;
+            continue;
+        }
+        try {
+            parseShellOptions(c.args);
+            ADD_FAILURE() << c.desc;
+        } catch (const UsageError& error) {
+            EXPECT_NE(std::string(error.what()).find(c.error), std::string::npos) << c.desc << ": " << error.what();
+        }
+    }
+}
+
+} // namespace
+} // namespace corvane::shell

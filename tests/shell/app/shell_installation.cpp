@@ -1,0 +1,101 @@
+#include "shell_installation.h"
+
+#include "erpdb/database.h"
+#include "erpdb/erpdb_config.h"
+#include "erpdb/seed.h"
+
+#include <QApplication>
+
+#include <sys/stat.h>
+
+namespace corvane::test {
+
+void ensureApplication()
+{
+    static int argc = 1;
+    static char name[] = "shell_tests";
+    static char* argv[] = {name, nullptr};
+    if (!QApplication::instance())
+        new QApplication(argc, argv);
+}
+
+void processEvents()
+{
+    for (int i = 0; i < 5; ++i) {
+        QCoreApplication::sendPostedEvents(nullptr, 0);
+        QCoreApplication::processEvents();
+    }
+}
+
+std::filesystem::path ShellInstallation::pluginFolder()
+{
+    // Installed, the plug-in sits next to the glyph library its buttons load.
+    static TempDir folder;
+    static const bool copied = [] {
+        for (const char* name : {"BanklistC.so", "ZoVuzE5.so"}) {
+            const auto from = std::filesystem::path(CORVANE_RUNTIME_DIR) / name;
+            if (std::filesystem::exists(from))
+                std::filesystem::copy_file(from, folder.path() / name);
+        }
+        return true;
+    }();
+    (void)copied;
+    return folder.path();
+}
+
+ShellInstallation::ShellInstallation(const std::string& dateStyle)
+{
+    ensureApplication();
+    std::filesystem::create_directories(dataFolder());
+    {
+        auto database = erpdb::Database::open(erpdb::ErpDbConfig::sqlite(dataFolder()), "DEMO",
+                                              erpdb::OpenMode::CreateIfMissing);
+        erpdb::SeedOptions seed;
+        seed.passwordIterations = 1000;
+        erpdb::seedDemo(*database, seed);
+        database->connection().execute(
+            "UPDATE system_settings SET setting_value = $1 WHERE company_id = 'DEMO' AND setting_name = 'Sys001'",
+            {dateStyle});
+    }
+    m_dir.write("Server/CorvaneS.ini", "[Application Server]\nDatabase = DEMO\n[ERP Database]\nBackend = SQLite\n"
+                                       "DataFolder = Data\n");
+    m_dir.write("Client/CorvaneC.ini", "[CodePage]\nUICodePage = 936\n[Server Information]\nComputerName = 127.0.0.1\n");
+    m_dir.write("registry.ini", "[Software\\KWT\\Corvane]\nClientPath = " + (m_dir.path() / "Client").string()
+                                    + "\nServerPath = " + (m_dir.path() / "Server").string()
+                                    + "\n[Classes]\nReportCounterS.dmReportCounter = " CORVANE_REPORT_COUNTER_LIBRARY "\n");
+    m_registry = std::make_unique<ScopedEnv>("CORVANE_REGISTRY", registryFile().string());
+}
+
+ShellInstallation::~ShellInstallation() = default;
+
+std::filesystem::path ShellInstallation::passwordFile(const std::string& password) const
+{
+    const auto file = m_dir.write("password-" + std::to_string(std::hash<std::string>{}(password)), password + "\n");
+    ::chmod(file.c_str(), 0600);
+    return file;
+}
+
+shell::ShellOptions ShellInstallation::options() const
+{
+    shell::ShellOptions options;
+    options.user = "796";
+    options.company = "DEMO";
+    options.database = "DEMO";
+    options.pluginFolders = {pluginFolder()};
+    return options;
+}
+
+std::string ShellInstallation::queryText(const std::string& sql, const std::string& parameter) const
+{
+    auto database = erpdb::Database::open(erpdb::ErpDbConfig::sqlite(dataFolder()), "DEMO");
+    const auto rows = database->connection().query(sql, {parameter});
+    return rows.empty() ? std::string() : rows.text(0, 0);
+}
+
+void ShellInstallation::execute(const std::string& sql, const std::string& parameter) const
+{
+    auto database = erpdb::Database::open(erpdb::ErpDbConfig::sqlite(dataFolder()), "DEMO");
+    database->connection().execute(sql, {parameter});
+}
+
+} // namespace corvane::test
