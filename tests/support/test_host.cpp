@@ -1,8 +1,7 @@
 #include "support/test_host.h"
 
-#include "erpdb/database.h"
-#include "erpdb/erpdb_config.h"
-#include "erpdb/seed.h"
+#include "support/demo_company.h"
+
 #include "shell/services/manager_object.h"
 #include "shell/services/services_context.h"
 #include "shell/services/lookup_dialogs.h"
@@ -39,25 +38,13 @@ void ensureApplication()
 TestHost::TestHost(const std::string& moduleName, const std::string& clientServers)
 {
     ensureApplication();
-    const auto data = m_dir.path() / "Data";
-    std::filesystem::create_directories(data);
-    {
-        auto database = erpdb::Database::open(erpdb::ErpDbConfig::sqlite(data), "DEMO", erpdb::OpenMode::CreateIfMissing);
-        erpdb::SeedOptions options;
-        options.passwordIterations = 1000;
-        erpdb::seedDemo(*database, options);
-    }
-    m_dir.write("Server/CorvaneS.ini", "[Application Server]\nDatabase = DEMO\n[ERP Database]\nBackend = SQLite\nDataFolder = "
-                                          + data.string() + "\n");
-    m_dir.write("Client/CorvaneC.ini", "[Server Information]\nComputerName = " + clientServers + "\n");
-    m_dir.write("registry.ini", "[Software\\KWT\\Corvane]\nClientPath = " + (m_dir.path() / "Client").string()
-                                    + "\nServerPath = " + (m_dir.path() / "Server").string()
-                                    + "\n[Classes]\nReportCounterS.dmReportCounter = " CORVANE_REPORT_COUNTER_LIBRARY "\n");
+    const DemoCompany company(m_dir.path() / "Data");
+    m_dir.write("Server/CorvaneS.ini", company.serverSettings());
+    m_dir.write("Client/CorvaneC.ini", DemoCompany::clientSettings(clientServers));
+    m_dir.write("registry.ini", DemoCompany::registry((m_dir.path() / "Client").string(), (m_dir.path() / "Server").string(),
+                                                      CORVANE_REPORT_COUNTER_LIBRARY));
     m_registry = std::make_unique<ScopedEnv>("CORVANE_REGISTRY", (m_dir.path() / "registry.ini").string());
-
-    shell::ServicesConfig config;
-    config.database = erpdb::ErpDbConfig::sqlite(data);
-    m_manager = shell::ManagerObject::create(config, {"796", "DEMO", "DEMO"});
+    m_manager = company.manager();
     m_manager->context().dialogs = std::make_shared<shell::UnattendedLookupDialogs>();
     m_manager->context().showHelp = [this](const std::string& subsystem, const std::string& topic) {
         m_help.push_back(subsystem + " " + topic);

@@ -2,6 +2,7 @@
 // the manager's lookup window over a seeded company database, the panel's value in the
 // condition arrays and schemes, a layer that breaks the arrays, and the in-process server.
 #include "../l10n/l10n_fixture.h"
+#include "support/demo_company.h"
 
 #include "module/controls/module_controls.h"
 #include "module/controls/select_panel.h"
@@ -10,7 +11,6 @@
 
 #include "erpdb/database.h"
 #include "erpdb/erpdb_config.h"
-#include "erpdb/seed.h"
 #include "shell/services/lookup_dialogs.h"
 #include "shell/services/manager_object.h"
 #include "shell/services/services_config.h"
@@ -45,17 +45,7 @@ protected:
     {
         LocalisationTest::SetUp();
         registerModuleControls();
-        const auto data = folder.path() / "Data";
-        std::filesystem::create_directories(data);
-        {
-            auto database = erpdb::Database::open(erpdb::ErpDbConfig::sqlite(data), "DEMO", erpdb::OpenMode::CreateIfMissing);
-            erpdb::SeedOptions options;
-            options.passwordIterations = 1000;
-            erpdb::seedDemo(*database, options);
-        }
-        shell::ServicesConfig config;
-        config.database = erpdb::ErpDbConfig::sqlite(data);
-        manager = shell::ManagerObject::create(config, {"796", "DEMO", "DEMO"});
+        manager = test::DemoCompany(folder.path() / "Data").manager();
         manager->context().dialogs = std::make_shared<FirstTwoRows>();
 
         form = toolkit::Form::create<TfrmBaseGene>();

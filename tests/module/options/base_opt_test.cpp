@@ -2,6 +2,7 @@
 // over a seeded company database: what a submission stores, the generation-time choices,
 // the OK drop-down, the required option fields and the controls schemes store.
 #include "../l10n/l10n_fixture.h"
+#include "support/demo_company.h"
 
 #include "module/controls/bit_check_box.h"
 #include "module/controls/kw_radio_button.h"
@@ -14,7 +15,6 @@
 
 #include "erpdb/database.h"
 #include "erpdb/erpdb_config.h"
-#include "erpdb/seed.h"
 #include "erpdb/server_records.h"
 #include "shell/services/lookup_dialogs.h"
 #include "shell/services/manager_object.h"
@@ -66,23 +66,13 @@ protected:
         LocalisationTest::SetUp();
         registerModuleControls();
         data = folder.path() / "Data";
-        std::filesystem::create_directories(data);
-        {
-            auto database = openDatabase(erpdb::OpenMode::CreateIfMissing);
-            erpdb::SeedOptions options;
-            options.passwordIterations = 1000;
-            erpdb::seedDemo(*database, options);
-        }
-        installation.dir().write("registry.ini", "[Software\\KWT\\Corvane]\nClientPath = " + installation.clientFolder()
-                                                     + "\nServerPath = " + installation.serverFolder()
-                                                     + "\n[Classes]\nReportCounterS.dmReportCounter = "
-                                                       CORVANE_REPORT_COUNTER_LIBRARY "\n");
-        installation.dir().write("client/CorvaneC.ini", "[Server Information]\nComputerName = 127.0.0.1\n");
-        installation.dir().write("server/CorvaneS.ini", "[Application Server]\nDatabase = DEMO\n[ERP Database]\n"
-                                                        "Backend = SQLite\nDataFolder = " + data.string() + "\n");
-        shell::ServicesConfig config;
-        config.database = erpdb::ErpDbConfig::sqlite(data);
-        manager = shell::ManagerObject::create(config, {"796", "DEMO", "DEMO"});
+        const test::DemoCompany company(data);
+        installation.dir().write("registry.ini",
+                                 test::DemoCompany::registry(installation.clientFolder(), installation.serverFolder(),
+                                                             CORVANE_REPORT_COUNTER_LIBRARY));
+        installation.dir().write("client/CorvaneC.ini", test::DemoCompany::clientSettings());
+        installation.dir().write("server/CorvaneS.ini", company.serverSettings());
+        manager = company.manager();
     }
     void TearDown() override
     {

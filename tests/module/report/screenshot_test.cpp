@@ -3,6 +3,7 @@
 // under the build folder, and every page checked for controls that overlap a neighbour,
 // stick out of their container or cut their own caption short.
 #include "module/l10n/l10n_fixture.h"
+#include "support/demo_company.h"
 
 #include "module/controls/module_controls.h"
 #include "module/controls/select_panel.h"
@@ -10,7 +11,6 @@
 
 #include "erpdb/database.h"
 #include "erpdb/erpdb_config.h"
-#include "erpdb/seed.h"
 #include "shell/services/lookup_dialogs.h"
 #include "shell/services/manager_object.h"
 #include "shell/services/services_config.h"
@@ -167,21 +167,11 @@ protected:
     {
         LocalisationTest::SetUp();
         registerModuleControls();
-        const auto data = folder.path() / "Data";
-        std::filesystem::create_directories(data);
-        {
-            auto database =
-                erpdb::Database::open(erpdb::ErpDbConfig::sqlite(data), "DEMO", erpdb::OpenMode::CreateIfMissing);
-            erpdb::SeedOptions options;
-            options.passwordIterations = 1000;
-            erpdb::seedDemo(*database, options);
-        }
-        installation.dir().write("registry.ini", "[Software\\KWT\\Corvane]\nClientPath = " + installation.clientFolder()
-                                                     + "\nServerPath = " + installation.serverFolder()
-                                                     + "\n[Classes]\nReportCounterS.dmReportCounter = "
-                                                       CORVANE_REPORT_COUNTER_LIBRARY "\n");
-        installation.dir().write("server/CorvaneS.ini", "[Application Server]\nDatabase = DEMO\n[ERP Database]\n"
-                                                        "Backend = SQLite\nDataFolder = " + data.string() + "\n");
+        const test::DemoCompany company(folder.path() / "Data");
+        installation.dir().write("registry.ini",
+                                 test::DemoCompany::registry(installation.clientFolder(), installation.serverFolder(),
+                                                             CORVANE_REPORT_COUNTER_LIBRARY));
+        installation.dir().write("server/CorvaneS.ini", company.serverSettings());
         writeLanguageFile("ENG", "TfrmBaseGene.Lng", englishGene);
         writeLanguageFile("ENG", "TfrmBaseOpt.Lng", englishOpt);
         writeLanguageFile("ENG", "TfrmBaseRpt.Lng", englishRpt);

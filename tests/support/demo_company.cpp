@@ -1,0 +1,45 @@
+#include "support/demo_company.h"
+
+#include "erpdb/database.h"
+#include "erpdb/erpdb_config.h"
+#include "erpdb/seed.h"
+#include "shell/services/manager_object.h"
+
+namespace corvane::test {
+
+DemoCompany::DemoCompany(std::filesystem::path dataFolder)
+    : m_data(std::move(dataFolder))
+{
+    std::filesystem::create_directories(m_data);
+    auto database = erpdb::Database::open(erpdb::ErpDbConfig::sqlite(m_data), "DEMO", erpdb::OpenMode::CreateIfMissing);
+    erpdb::SeedOptions options;
+    options.passwordIterations = 1000;
+    erpdb::seedDemo(*database, options);
+}
+
+std::string DemoCompany::serverSettings() const
+{
+    return "[Application Server]\nDatabase = DEMO\n[ERP Database]\nBackend = SQLite\nDataFolder = " + m_data.string()
+           + "\n";
+}
+
+std::string DemoCompany::clientSettings(const std::string& servers)
+{
+    return "[Server Information]\nComputerName = " + servers + "\n";
+}
+
+std::string DemoCompany::registry(const std::string& clientPath, const std::string& serverPath,
+                                  const std::string& reportCounterLibrary)
+{
+    return "[Software\\KWT\\Corvane]\nClientPath = " + clientPath + "\nServerPath = " + serverPath
+           + "\n[Classes]\nReportCounterS.dmReportCounter = " + reportCounterLibrary + "\n";
+}
+
+std::shared_ptr<shell::ManagerObject> DemoCompany::manager() const
+{
+    shell::ServicesConfig config;
+    config.database = erpdb::ErpDbConfig::sqlite(m_data);
+    return shell::ManagerObject::create(config, {"796", "DEMO", "DEMO"});
+}
+
+} // namespace corvane::test
