@@ -4,9 +4,17 @@
 #include "toolkit/tool_button.h"
 #include "toolkit/widget_bridge.h"
 
+#include <QFontMetrics>
 #include <QToolButton>
 
+#include <algorithm>
+
 namespace corvane::toolkit {
+
+namespace {
+// Room beside a caption inside a button: the frame and a little air.
+constexpr int CaptionMargin = 10;
+} // namespace
 
 ToolBar::ToolBar(Component* owner)
     : Control(owner, new detail::Bridged<QWidget>)
@@ -78,6 +86,16 @@ void ToolBar::arrange()
 void ToolBar::alignControls(QRect& rect)
 {
     Control::alignControls(rect);
+    // With captions shown, every button is as wide as the widest caption needs.
+    int buttonWidth = m_buttonWidth;
+    if (m_showCaptions) {
+        for (Control* c : controls())
+            if (auto* b = dynamic_cast<ToolButton*>(c); b && b->visible() && !b->caption().empty()) {
+                const QFontMetrics metrics(b->toolButton()->font());
+                const QString text = QString::fromStdString(b->caption()).remove(QLatin1Char('&'));
+                buttonWidth = std::max(buttonWidth, metrics.horizontalAdvance(text) + CaptionMargin);
+            }
+    }
     int x = rect.left();
     int y = rect.top();
     for (Control* c : controls()) {
@@ -85,7 +103,7 @@ void ToolBar::alignControls(QRect& rect)
         if (!b || !b->visible())
             continue;
         const bool separator = b->style() == ToolButtonStyle::Separator || b->style() == ToolButtonStyle::Divider;
-        const int w = separator ? 8 : m_buttonWidth + (b->style() == ToolButtonStyle::DropDown ? 13 : 0);
+        const int w = separator ? 8 : buttonWidth + (b->style() == ToolButtonStyle::DropDown ? 13 : 0);
         // A button that would cross the right edge starts the next row.
         if (m_wrapable && x > rect.left() && x + w > rect.right() + 1) {
             x = rect.left();

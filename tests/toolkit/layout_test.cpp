@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QFontMetrics>
+#include <QToolButton>
+
 using namespace corvane::toolkit;
 
 namespace {
@@ -106,6 +109,16 @@ TEST_F(LayoutTest, ToolButtonsThatDoNotFitWrapToTheNextRow)
     bar->setWrapable(false);
     EXPECT_EQ(buttons[3]->left(), 144);
     EXPECT_EQ(buttons[3]->top(), 0);
+
+    // Shown captions widen every button to the widest one, which then fits.
+    bar->setWrapable(true);
+    buttons[0]->setCaption("A");
+    buttons[3]->setCaption("A much longer caption");
+    bar->setShowCaptions(true);
+    const int needed = QFontMetrics(buttons[3]->toolButton()->font()).horizontalAdvance("A much longer caption");
+    EXPECT_GT(buttons[0]->width(), needed);
+    EXPECT_EQ(buttons[1]->width(), buttons[0]->width());
+    EXPECT_EQ(buttons[3]->width(), buttons[0]->width() + 13);
     form->free();
 }
 
