@@ -215,10 +215,14 @@ LoginResult ServerConnection::login(const std::string& address, int port, const 
     v1::LoginReply reply;
     const grpc::Status status = stub->Login(&context, request, &reply);
     if (status.error_code() == grpc::StatusCode::UNAUTHENTICATED)
-        throw ConnectionError("wrong user or password");
-    if (!status.ok())
+        throw ConnectionError("wrong user or password", ConnectionError::Reason::Refused);
+    if (!status.ok()) {
+        const bool unreachable = status.error_code() == grpc::StatusCode::UNAVAILABLE
+                                 || status.error_code() == grpc::StatusCode::DEADLINE_EXCEEDED;
         throw ConnectionError("cannot log in to the application server at " + target(address, port) + ": "
-                              + statusText(status));
+                                  + statusText(status),
+                              unreachable ? ConnectionError::Reason::Unreachable : ConnectionError::Reason::Other);
+    }
     return {reply.token(), reply.expires_at()};
 }
 

@@ -20,7 +20,17 @@ struct RemoteChannel;
 /// The connection could not be opened, or the data set could not be read.
 class ConnectionError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    /// What went wrong, for callers that act on it rather than show it.
+    enum class Reason { Other, Unreachable, Refused };
+
+    explicit ConnectionError(const std::string& message, Reason reason = Reason::Other)
+        : std::runtime_error(message), m_reason(reason)
+    {
+    }
+    Reason reason() const { return m_reason; }
+
+private:
+    Reason m_reason;
 };
 
 struct ConnectionOptions {

@@ -4,6 +4,7 @@
 #include "shell/app/login_service.h"
 #include "shell/app/plugin_library.h"
 #include "shell/app/program_runner.h"
+#include "shell/app/server_session.h"
 #include "shell/app/shell_options.h"
 #include "shell/app/shell_session.h"
 #include "shell/services/erp_databases.h"
@@ -174,6 +175,15 @@ int runBatch(const ShellOptions& options, std::ostream& out, std::ostream& err)
         if (!outcome.accepted) {
             err << "corvane-shell: login refused: " << outcome.message << "\n";
             return ExitLoginRefused;
+        }
+        const ServerSessionOutcome remote = ServerSession(environment).open(login.user, login.password);
+        if (!remote.ok()) {
+            if (remote.status == ServerSessionOutcome::Status::Refused) {
+                err << "corvane-shell: login refused: " << remote.message << "\n";
+                return ExitLoginRefused;
+            }
+            err << "corvane-shell: " << remote.message << "\n";
+            return ExitPluginFailed;
         }
         ShellSession session(environment, {login.user, login.company, login.database});
         return submitBatch(session, request, out, err);

@@ -1,5 +1,7 @@
 #include "shell/app/login_dialog.h"
 
+#include "shell/app/server_session.h"
+
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -88,7 +90,16 @@ QString LoginDialog::errorText() const
 
 bool LoginDialog::attempt()
 {
-    m_outcome = m_service.check(request());
+    const LoginRequest entered = request();
+    m_outcome = m_service.check(entered);
+    if (m_outcome.accepted && m_serverSession) {
+        const ServerSessionOutcome session = m_serverSession->open(entered.user, entered.password);
+        if (!session.ok()) {
+            m_outcome.accepted = false;
+            m_outcome.serverFailed = session.status == ServerSessionOutcome::Status::Failed;
+            m_outcome.message = session.message;
+        }
+    }
     if (m_outcome.accepted) {
         m_error->clear();
         m_error->hide();

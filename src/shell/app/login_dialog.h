@@ -10,9 +10,13 @@ class QLineEdit;
 
 namespace corvane::shell {
 
+class ServerSession;
+
 /// The login: user, password, company and database. OK checks them with the
 /// LoginService; a refusal is shown in the dialog, the password is cleared and the user
-/// tries again. The dialog closes only on an accepted login or Cancel.
+/// tries again. The dialog closes only on an accepted login or Cancel. With a server
+/// session set, an accepted login also opens the session on the remote application
+/// server, and its failure is a refusal shown in the dialog.
 class LoginDialog : public QDialog {
     Q_OBJECT
 public:
@@ -23,6 +27,8 @@ public:
     LoginRequest request() const;
     const LoginOutcome& outcome() const { return m_outcome; }
     QString errorText() const;
+    /// The remote server's session opened after each accepted login; nullptr: none.
+    void setServerSession(const ServerSession* session) { m_serverSession = session; }
 
     QLineEdit* userEdit() const { return m_user; }
     QLineEdit* passwordEdit() const { return m_password; }
@@ -39,6 +45,7 @@ private:
     QLineEdit* m_database = nullptr;
     QLabel* m_error = nullptr;
     LoginOutcome m_outcome;
+    const ServerSession* m_serverSession = nullptr;
 };
 
 } // namespace corvane::shell

@@ -21,6 +21,9 @@ struct LoginOutcome {
     std::string message;
     std::string userName;
     std::string companyName;
+    /// The database took the login but the remote application server's session did not
+    /// open for a reason other than a refusal (not reached, no session program).
+    bool serverFailed = false;
 };
 
 /// Checks a login against the ERP database: the database exists, the company is in it,

@@ -4,6 +4,7 @@
 #include "shell/app/batch_runner.h"
 #include "shell/app/login_dialog.h"
 #include "shell/app/main_window.h"
+#include "shell/app/server_session.h"
 #include "shell/app/shell_options.h"
 #include "shell/app/shell_session.h"
 #include "shell/app/unattended_run.h"
@@ -40,6 +41,8 @@ int runInteractive(const ShellOptions& options)
     ErpDatabases databases(environment.services.database);
     LoginService service(databases);
     LoginDialog login(service, defaults);
+    const ServerSession remote(environment);
+    login.setServerSession(&remote);
     bool loggedIn = false;
     if (options.passwordFile) {
         // Started logged in (./corvane run): the dialog only appears when that fails.

@@ -6,6 +6,7 @@
 #include "module/env/corvane_ini_s.h"
 #include "platform/ini_file.h"
 #include "platform/registry.h"
+#include "platform/system_info.h"
 
 #include <fstream>
 #include <sys/stat.h>
@@ -69,6 +70,15 @@ ShellEnvironment ShellEnvironment::load(const ShellOptions& options)
     if (!environment.clientPath.empty())
         environment.pluginFolders.push_back(environment.clientPath);
     environment.helpFolder = options.helpFolder ? *options.helpFolder : defaultHelpFolder(environment.clientPath);
+    // The plug-in's connection takes the first server; so does its session.
+    const Variant& servers = client.Servers;
+    if (servers.isArray() && servers.dimensions() == 2 && servers.bounds(1).count() >= 2 && servers.bounds(2).count() >= 1) {
+        const std::int32_t row = servers.lowBound(1);
+        const std::int32_t column = servers.lowBound(2);
+        environment.appServerAddress = servers.at(row, column).toText();
+        environment.appServerPort = servers.at(row + 1, column).toInt32();
+    }
+    environment.sessionProgram = std::filesystem::path(platform::runningProgramFolder()) / "corvane-session";
     return environment;
 }
 

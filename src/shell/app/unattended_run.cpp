@@ -5,6 +5,7 @@
 #include "shell/app/login_dialog.h"
 #include "shell/app/main_window.h"
 #include "shell/app/program_runner.h"
+#include "shell/app/server_session.h"
 #include "shell/app/shell_options.h"
 #include "shell/app/shell_session.h"
 #include "shell/services/erp_databases.h"
@@ -108,11 +109,17 @@ int runUnattended(const ShellOptions& options, std::ostream& out, std::ostream& 
         ErpDatabases databases(environment.services.database);
         LoginService service(databases);
         LoginDialog login(service, defaults);
+        const ServerSession remote(environment);
+        login.setServerSession(&remote);
         login.passwordEdit()->setText(QString::fromStdString(readPasswordFile(*options.passwordFile)));
         login.show();
         settleEvents();
         shots.save(login, "login.png");
         if (!login.attempt()) {
+            if (login.outcome().serverFailed) {
+                err << "corvane-shell: " << login.outcome().message << "\n";
+                return ExitPluginFailed;
+            }
             err << "corvane-shell: login refused: " << login.outcome().message << "\n";
             return ExitLoginRefused;
         }

@@ -4,11 +4,16 @@
 #include "shell_installation.h"
 
 #include "shell/app/shell_options.h"
+#include "support/server_process.h"
 
 #include <QProcess>
 #include <QProcessEnvironment>
 
 #include <gtest/gtest.h>
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace corvane::shell {
 namespace {
@@ -119,6 +124,53 @@ TEST(Batch, PluginFileMissing)
     EXPECT_NE(run.err.find("the plug-in file GoneC.so of program BANKLIST is in none of the plug-in folders"),
               std::string::npos)
         << run.err;
+}
+
+// The plug-in's form connects to a corvane-appserver process on the same database; the
+// shell's login opens the session it needs.
+TEST(Batch, SubmitsToARemoteServer)
+{
+    ShellInstallation installation;
+    const test::ServerProcess server(CORVANE_APPSERVER_EXE, installation.root() / "Server" / "CorvaneS.ini",
+                                     installation.root() / "server.err");
+    // "127.0.0.1" would mean the in-process server; the same loopback by another name.
+    installation.setServer("localhost", server.port());
+    const auto sessionFile = installation.root() / "run" / "session";
+    const test::ScopedEnv noToken("CORVANE_SESSION_TOKEN", nullptr);
+    const test::ScopedEnv session("CORVANE_SESSION_FILE", sessionFile.string());
+
+    const ShellRun run = runShell(installation, {"--batch", R"({"program": "BANKLIST", "mode": 2, "conditions": {
+        "sp02": {"begin": "1001", "final": "9004"}, "rdoQueue": true}})"});
+    ASSERT_EQ(run.exitCode, ExitSubmitted) << run.err;
+    const std::string number = run.out.substr(0, run.out.find('\n'));
+    EXPECT_EQ(installation.queryText("SELECT user_id FROM job_requests WHERE request_no = $1", number), "796")
+        << "no stored request " << number;
+    EXPECT_NE(test::TempDir::read(sessionFile).find("[Session localhost:" + std::to_string(server.port()) + "]"),
+              std::string::npos);
+    EXPECT_NE(test::TempDir::read(installation.root() / "server.err").find("request=" + number),
+              std::string::npos) << "the remote server took the request";
+}
+
+TEST(Batch, RemoteServerThatCannotBeReached)
+{
+    ShellInstallation installation;
+    // Bound but never listening: a connection to it is refused.
+    const int socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(::bind(socket, reinterpret_cast<sockaddr*>(&address), length), 0);
+    ::getsockname(socket, reinterpret_cast<sockaddr*>(&address), &length);
+    const std::string port = std::to_string(ntohs(address.sin_port));
+    installation.setServer("localhost", std::stoi(port));
+    const test::ScopedEnv session("CORVANE_SESSION_FILE", (installation.root() / "session").string());
+    const ShellRun run = runShell(installation, {"--batch", R"({"program": "BANKLIST"})"});
+    ::close(socket);
+    EXPECT_EQ(run.exitCode, ExitPluginFailed) << run.err;
+    EXPECT_NE(run.err.find("无法连接应用服务器 localhost:" + port), std::string::npos) << run.err;
+    EXPECT_TRUE(run.out.empty()) << run.out;
+    EXPECT_EQ(storedRequests(installation), 0);
 }
 
 } // namespace

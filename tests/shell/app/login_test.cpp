@@ -4,11 +4,13 @@
 
 #include "shell/app/login_dialog.h"
 #include "shell/app/program_catalog.h"
+#include "shell/app/server_session.h"
 #include "shell/app/shell_options.h"
 #include "shell/services/erp_databases.h"
 #include "shell/ui/help_window.h"
 
 #include "erpdb/database.h"
+#include "support/server_process.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -41,6 +43,45 @@ TEST(LoginDialog, RefusedThenAccepted)
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(dialog.request().company, "DEMO");
     EXPECT_FALSE(dialog.outcome().userName.empty());
+}
+
+// A remote application server: the accepted login also opens its session, and a session
+// that does not open keeps the dialog up with the reason.
+TEST(LoginDialog, OpensTheRemoteServerSession)
+{
+    ShellInstallation installation;
+    const test::ServerProcess server(CORVANE_APPSERVER_EXE, installation.root() / "Server" / "CorvaneS.ini",
+                                     installation.root() / "server.err");
+    const auto sessionFile = installation.root() / "session";
+    const test::ScopedEnv session("CORVANE_SESSION_FILE", sessionFile.string());
+    installation.setServer("localhost", server.port());
+    ShellEnvironment environment = installation.environment();
+    ErpDatabases databases(environment.services.database);
+    LoginService service(databases);
+    LoginDialog dialog(service, {"796", "", "DEMO", "DEMO"});
+    dialog.show();
+
+    environment.sessionProgram = installation.root() / "missing" / "corvane-session";
+    const ServerSession missing(environment);
+    dialog.setServerSession(&missing);
+    dialog.passwordEdit()->setText("796");
+    EXPECT_FALSE(dialog.attempt());
+    EXPECT_TRUE(dialog.outcome().serverFailed);
+    EXPECT_NE(dialog.errorText().toStdString().find("找不到程序"), std::string::npos)
+        << dialog.errorText().toStdString();
+
+    environment.sessionProgram = CORVANE_SESSION_PROGRAM;
+    const ServerSession remote(environment);
+    ASSERT_TRUE(remote.isRemote());
+    dialog.setServerSession(&remote);
+    dialog.passwordEdit()->setText("796");
+    ASSERT_TRUE(dialog.attempt()) << dialog.errorText().toStdString();
+    EXPECT_NE(test::TempDir::read(sessionFile).find("[Session localhost:" + std::to_string(server.port()) + "]"),
+              std::string::npos);
+
+    environment.appServerAddress = "127.0.0.1";
+    EXPECT_EQ(ServerSession(environment).open("796", "796").status, ServerSessionOutcome::Status::NotNeeded)
+        << "the in-process server needs no session";
 }
 
 TEST(LoginService, RefusesWhatIsNotAValidLogin)

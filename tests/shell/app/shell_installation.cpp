@@ -59,7 +59,7 @@ ShellInstallation::ShellInstallation(const std::string& dateStyle)
     }
     m_dir.write("Server/CorvaneS.ini", "[Application Server]\nDatabase = DEMO\n[ERP Database]\nBackend = SQLite\n"
                                        "DataFolder = Data\n");
-    m_dir.write("Client/CorvaneC.ini", "[CodePage]\nUICodePage = 936\n[Server Information]\nComputerName = 127.0.0.1\n");
+    setServer("127.0.0.1", 211);
     m_dir.write("registry.ini", "[Software\\KWT\\Corvane]\nClientPath = " + (m_dir.path() / "Client").string()
                                     + "\nServerPath = " + (m_dir.path() / "Server").string()
                                     + "\n[Classes]\nReportCounterS.dmReportCounter = " CORVANE_REPORT_COUNTER_LIBRARY "\n");
@@ -83,6 +83,12 @@ shell::ShellOptions ShellInstallation::options() const
     options.database = "DEMO";
     options.pluginFolders = {pluginFolder()};
     return options;
+}
+
+void ShellInstallation::setServer(const std::string& address, int port) const
+{
+    m_dir.write("Client/CorvaneC.ini", "[CodePage]\nUICodePage = 936\n[Server Information]\nComputerName = " + address
+                                           + "\nServerPort = " + std::to_string(port) + "\n");
 }
 
 std::string ShellInstallation::queryText(const std::string& sql, const std::string& parameter) const

@@ -33,6 +33,8 @@ public:
     /// A query on the company database DEMO, as text of the first cell ("" when none).
     std::string queryText(const std::string& sql, const std::string& parameter) const;
     void execute(const std::string& sql, const std::string& parameter) const;
+    /// Points CorvaneC.ini at an application server (ComputerName, ServerPort).
+    void setServer(const std::string& address, int port) const;
 
     static std::filesystem::path pluginFolder();
 

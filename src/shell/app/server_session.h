@@ -1,0 +1,45 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace corvane::shell {
+
+struct ShellEnvironment;
+
+struct ServerSessionOutcome {
+    enum class Status {
+        NotNeeded, ///< the in-process server: the plug-in's own process trusts itself
+        Opened,    ///< the token is in the session file
+        Refused,   ///< the application server refused the user or password
+        Failed,    ///< not reached, or the session could not be kept
+    };
+    Status status = Status::NotNeeded;
+    /// For the user when it did not open; "" otherwise.
+    std::string message;
+
+    bool ok() const { return status == Status::NotNeeded || status == Status::Opened; }
+};
+
+/// The session on a remote application server that the plug-in's connection needs:
+/// after the shell's own login, corvane-session logs in with the same user and password
+/// and writes the token to the session file. It runs as a child process because the
+/// shell may hold no copy of the wire code beside the plug-in's; the password goes to
+/// its standard input, never its command line.
+class ServerSession {
+public:
+    explicit ServerSession(const ShellEnvironment& environment);
+
+    /// False for the in-process server ("127.0.0.1").
+    bool isRemote() const;
+    /// "address:port", as the session file names the server.
+    std::string serverKey() const;
+    ServerSessionOutcome open(const std::string& user, const std::string& password) const;
+
+private:
+    std::string m_address;
+    int m_port = 0;
+    std::filesystem::path m_program;
+};
+
+} // namespace corvane::shell
