@@ -56,7 +56,10 @@ public:
     std::vector<shell::LookupRequest> requests;
     std::vector<std::size_t> chooseRows(shell::LookupData& data) override
     {
-        requests.push_back(data.request());
+        // Without the manager it carries: the manager's context holds these dialogs.
+        shell::LookupRequest request = data.request();
+        request.manager = Variant();
+        requests.push_back(std::move(request));
         return {0};
     }
     std::string pickDate(bool, const std::string&, const std::string&) override { return {}; }
