@@ -1,5 +1,7 @@
 #include "shell/ui/date_picker_dialog.h"
 
+#include "shell/ui/dialog_buttons.h"
+
 #include <QCalendarWidget>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -90,14 +92,10 @@ DatePickerDialog::DatePickerDialog(bool rocCalendar, const std::string& baseDate
     m_chosen->setAlignment(Qt::AlignCenter);
     layout->addWidget(m_chosen);
 
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    auto* buttons = okCancelButtons(*this);
     auto* today = buttons->addButton("今天", QDialogButtonBox::ResetRole);
-    buttons->button(QDialogButtonBox::Ok)->setText("确定");
-    buttons->button(QDialogButtonBox::Cancel)->setText("取消");
     layout->addWidget(buttons);
 
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(today, &QPushButton::clicked, this, [this] { setDate(QDate::currentDate()); });
     connect(m_calendar, &QCalendarWidget::activated, this, [this] { accept(); });
     connect(m_calendar, &QCalendarWidget::selectionChanged, this, [this] { updateChosen(); });

@@ -1,5 +1,6 @@
 #include "shell/ui/lookup_table_dialog.h"
 
+#include "shell/ui/dialog_buttons.h"
 #include "shell/services/lookup_data.h"
 
 #include <QDialogButtonBox>
@@ -71,12 +72,8 @@ LookupTableDialog::LookupTableDialog(LookupData& data, QWidget* parent) : QDialo
     m_table->setSortingEnabled(true);
     layout->addWidget(m_table, 1);
 
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->button(QDialogButtonBox::Ok)->setText("确定");
-    buttons->button(QDialogButtonBox::Cancel)->setText("取消");
+    auto* buttons = okCancelButtons(*this);
     layout->addWidget(buttons);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(m_table, &QTableWidget::cellDoubleClicked, this, [this] { accept(); });
     connect(m_search, &QLineEdit::textEdited, this, [this](const QString& text) { search(text); });
     connect(m_table, &QTableWidget::itemSelectionChanged, this, [this] { updateCount(); });

@@ -1,5 +1,7 @@
 #include "shell/ui/phrase_dialog.h"
 
+#include "shell/ui/dialog_buttons.h"
+
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QListWidget>
@@ -22,12 +24,8 @@ PhraseDialog::PhraseDialog(const std::vector<std::string>& phrases, QWidget* par
     else
         layout->addWidget(new QLabel("还没有常用语。", this));
     layout->addWidget(m_list, 1);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->button(QDialogButtonBox::Ok)->setText("确定");
-    buttons->button(QDialogButtonBox::Cancel)->setText("取消");
+    auto* buttons = okCancelButtons(*this);
     layout->addWidget(buttons);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(m_list, &QListWidget::itemDoubleClicked, this, [this] { accept(); });
     resize(420, 320);
 }
