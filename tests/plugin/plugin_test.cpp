@@ -184,5 +184,22 @@ TEST(PluginController, InvalidPrintDateIsRefusedOnExit)
     EXPECT_TRUE(c.IsFormNil());
 }
 
+// The module run by itself: it logs in with the test user, connects and shows the form;
+// unattended, the form is cancelled at once and no message box comes up on the way.
+TEST(PluginStandalone, RunsTheFormWithTheTestLogin)
+{
+    TestHost host("BanklistC.so"); // the installation and registry the program reads
+    const std::string command = std::string("QT_QPA_PLATFORM=offscreen ") + CORVANE_STANDALONE_EXE + " --unattended 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string output;
+    char buffer[512];
+    while (fgets(buffer, sizeof buffer, pipe))
+        output += buffer;
+    EXPECT_EQ(pclose(pipe), 0) << output;
+    EXPECT_NE(output.find("modal result 2"), std::string::npos) << output;
+    EXPECT_EQ(output.find("box:"), std::string::npos) << output;
+}
+
 } // namespace
 } // namespace corvane::test

@@ -130,8 +130,10 @@ void TfrmBaseGene::setModuleFileName(const std::string& fileName)
     m_moduleFileName = fileName;
     const std::filesystem::path path(fileName);
     m_libraryMode = isLibraryExtension(path.extension().string());
+    // The whole login a host would pass: without a host window and extra value the form
+    // would report incomplete parameters and close itself.
     if (!m_libraryMode)
-        InitWithParams(Variant::arrayOf({StandaloneUser, StandaloneCompany, StandaloneCompany}));
+        InitWithParams(Variant::arrayOf({StandaloneUser, StandaloneCompany, StandaloneCompany, 0, ""}));
 }
 
 // Initialisation -----------------------------------------------------------------------------
