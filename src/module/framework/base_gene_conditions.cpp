@@ -11,8 +11,6 @@
 
 #include <corvane/datetime.h>
 
-#include <QDateTime>
-
 #include <charconv>
 #include <exception>
 #include <sstream>
@@ -154,9 +152,7 @@ bool TfrmBaseGene::GetOptionValues(Variant& values, int offset)
 
 bool TfrmBaseGene::GetEnvValues(Variant& environment, int)
 {
-    const QDateTime now = QDateTime::currentDateTime();
-    const double day = static_cast<double>(QDate(1899, 12, 30).daysTo(now.date()))
-                       + now.time().msecsSinceStartOfDay() / 86400000.0;
+    const double day = currentDateTime();
     environment.at(1) = Variant(upperAscii(ProgramCode));
     environment.at(2) = Variant(EnvCount);
     environment.at(3) = Variant(OptionCount);

@@ -16,10 +16,10 @@
 #include "toolkit/radio_button.h"
 #include "toolkit/speed_button.h"
 
+#include <corvane/datetime.h>
 #include <corvane/dispatch.h>
 
 #include <QDate>
-#include <QDateTime>
 
 #include <exception>
 #include <optional>
@@ -37,12 +37,6 @@ int number(const Variant& value)
     if (value.isText())
         return static_cast<int>(parseInteger(trimText(value.toText())).value_or(0));
     return static_cast<int>(scalarInteger(value));
-}
-
-double currentDateTime()
-{
-    const QDateTime now = QDateTime::currentDateTime();
-    return static_cast<double>(QDate(1899, 12, 30).daysTo(now.date())) + now.time().msecsSinceStartOfDay() / 86400000.0;
 }
 
 std::optional<int> timeField(const toolkit::Control* control, int highest)
@@ -127,7 +121,7 @@ bool TfrmBaseOpt::GetEnvValues(Variant& environment, int count)
     const bool periodic = PeriodicMode();
     if (periodic)
         environment.at(9) = Variant(platform::lowered(ProgramType));
-    const double now = currentDateTime();
+    const double now = corvane::currentDateTime();
     environment.at(11) = Variant::dateTime(now);
 
     const int mode = GenerationMode();

@@ -124,7 +124,7 @@ protected:
         m_runner = m_session->startProgram(m_session->programs()[0]);
         ASSERT_EQ(m_runner->createForm(m_session->login(), 0, ShellSession::hostExtra()), 0);
         m_runner->showModeless();
-        test::processEvents();
+        shell::settleEvents();
         m_form = m_runner->form();
         ASSERT_NE(m_form, nullptr);
     }
@@ -182,7 +182,7 @@ TEST_F(PluginDialogs, DatePickedInRepublicYearsIntoStyleFourField)
         });
         // As a user does: into the field (which takes the company's date mask), then F2.
         control("edPrintDate").setFocus();
-        test::processEvents();
+        shell::settleEvents();
         toolkit::sendOpenWindowRequest(*m_form, control("edPrintDate"));
         EXPECT_EQ(roc, c.roc) << c.desc;
         EXPECT_EQ(text("edPrintDate.Text"),

@@ -89,13 +89,13 @@ TEST(ProgramRunner, FormThatFreesItselfAndASecondCreateForm)
         << "the form initialises once; a second CreateForm creates nothing";
     ASSERT_TRUE(runner->hasForm());
     runner->showModeless();
-    test::processEvents();
+    shell::settleEvents();
     toolkit::Form* form = runner->form();
     ASSERT_NE(form, nullptr);
     auto* cancel = dynamic_cast<toolkit::Control*>(form->findComponent("btnCancel"));
     ASSERT_NE(cancel, nullptr);
     cancel->click(); // the modeless form closes and frees itself
-    test::processEvents();
+    shell::settleEvents();
 
     EXPECT_FALSE(runner->hasForm());
     EXPECT_EQ(runner->form(), nullptr);
@@ -119,7 +119,7 @@ TEST(MainWindow, ModelessRunLogsEventsAndResults)
     toolkit::Form* form = window.runningProgram()->form();
     ASSERT_NE(form, nullptr);
     dynamic_cast<toolkit::Control*>(form->findComponent("btnCancel"))->click();
-    test::processEvents();
+    shell::settleEvents();
 
     EXPECT_EQ(window.runningProgram(), nullptr) << "the run ends when the form has freed itself";
     const std::string log = window.logView()->toPlainText().toStdString();

@@ -1,8 +1,9 @@
 #include "shell_installation.h"
 
+#include "support/demo_company.h"
+
 #include "erpdb/database.h"
 #include "erpdb/erpdb_config.h"
-#include "erpdb/seed.h"
 
 #include <QApplication>
 
@@ -17,14 +18,6 @@ void ensureApplication()
     static char* argv[] = {name, nullptr};
     if (!QApplication::instance())
         new QApplication(argc, argv);
-}
-
-void processEvents()
-{
-    for (int i = 0; i < 5; ++i) {
-        QCoreApplication::sendPostedEvents(nullptr, 0);
-        QCoreApplication::processEvents();
-    }
 }
 
 std::filesystem::path ShellInstallation::pluginFolder()
@@ -46,23 +39,17 @@ std::filesystem::path ShellInstallation::pluginFolder()
 ShellInstallation::ShellInstallation(const std::string& dateStyle)
 {
     ensureApplication();
-    std::filesystem::create_directories(dataFolder());
+    const DemoCompany company(dataFolder());
     {
-        auto database = erpdb::Database::open(erpdb::ErpDbConfig::sqlite(dataFolder()), "DEMO",
-                                              erpdb::OpenMode::CreateIfMissing);
-        erpdb::SeedOptions seed;
-        seed.passwordIterations = 1000;
-        erpdb::seedDemo(*database, seed);
+        auto database = erpdb::Database::open(erpdb::ErpDbConfig::sqlite(dataFolder()), "DEMO");
         database->connection().execute(
             "UPDATE system_settings SET setting_value = $1 WHERE company_id = 'DEMO' AND setting_name = 'Sys001'",
             {dateStyle});
     }
-    m_dir.write("Server/CorvaneS.ini", "[Application Server]\nDatabase = DEMO\n[ERP Database]\nBackend = SQLite\n"
-                                       "DataFolder = Data\n");
+    m_dir.write("Server/CorvaneS.ini", company.serverSettings());
     setServer("127.0.0.1", 211);
-    m_dir.write("registry.ini", "[Software\\KWT\\Corvane]\nClientPath = " + (m_dir.path() / "Client").string()
-                                    + "\nServerPath = " + (m_dir.path() / "Server").string()
-                                    + "\n[Classes]\nReportCounterS.dmReportCounter = " CORVANE_REPORT_COUNTER_LIBRARY "\n");
+    m_dir.write("registry.ini", DemoCompany::registry((m_dir.path() / "Client").string(),
+                                                      (m_dir.path() / "Server").string(), CORVANE_REPORT_COUNTER_LIBRARY));
     m_registry = std::make_unique<ScopedEnv>("CORVANE_REGISTRY", registryFile().string());
 }
 

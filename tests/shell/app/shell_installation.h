@@ -45,6 +45,5 @@ private:
 
 /// The process's QApplication (offscreen), made on first use.
 void ensureApplication();
-void processEvents();
 
 } // namespace corvane::test
