@@ -13,8 +13,9 @@
 namespace {
 
 // One OpenCC converter per direction, opened on first use from the configuration
-// files next to this library. The conversion is character by character (no phrase
-// tables), so a text is mapped exactly as the old code-page tables did.
+// files next to this library. Words are looked up before single characters, so that a
+// character with several counterparts takes the one its word needs (皇后 stays 皇后,
+// 乾隆 stays 乾隆) and text already in the target script passes unchanged.
 class Direction {
 public:
     explicit Direction(const char* configFile) : m_configFile(configFile) {}

@@ -279,9 +279,9 @@ TEST_F(CodeConverterTest, ConvertsAWholeFormForABig5Interface)
     EXPECT_EQ(gb.list->columns().column(0)->caption(), "方案名稱");
     EXPECT_EQ(gb.list->columns().column(1)->caption(), "創建時間");
     EXPECT_EQ(gb.list->items().item(0)->caption(), "銀行方案");
-    EXPECT_EQ(gb.list->items().item(0)->subItems()[0], "創建於周一");
-    EXPECT_EQ(gb.grid->cell(0, 0), "審核人員");
-    EXPECT_EQ(gb.grid->cellHint(1, 1), "請輸入審核");
+    EXPECT_EQ(gb.list->items().item(0)->subItems()[0], "創建於週一");
+    EXPECT_EQ(gb.grid->cell(0, 0), "審覈人員");
+    EXPECT_EQ(gb.grid->cellHint(1, 1), "請輸入審覈");
     EXPECT_EQ(gb.page->caption(), "報表選項");
     EXPECT_EQ(gb.item->caption(), "刪除方案");
     EXPECT_TRUE(gb.popup->ownerDraw());
