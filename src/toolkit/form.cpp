@@ -146,6 +146,8 @@ void Form::created() { }
 
 void Form::moved() { }
 
+void Form::controlFocused(Control&) { }
+
 QWidget* Form::containerWidget() const
 {
     return m_client;
@@ -616,6 +618,8 @@ void Form::focusChanged(Control* control)
         }
     }
     done();
+    if (control != this)
+        controlFocused(*control);
 }
 
 void Form::defocusControl(Control* removed)

@@ -150,6 +150,8 @@ protected:
     virtual void doHide();
     /// The window system moved the window.
     virtual void moved();
+    /// The focus has settled on control: its enter events ran and none moved it on.
+    virtual void controlFocused(Control& control);
     /// Menu shortcuts of the focused control's pop-up menus and of the main menu.
     virtual bool isShortCut(Control& target, int key, ShiftState shift);
     /// Tab, Enter (the focused or default button), Esc (the cancel button).

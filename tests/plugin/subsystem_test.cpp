@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 namespace corvane::test {
@@ -41,7 +42,25 @@ TEST(PluginController, HelpTopicFromTheModuleName)
     EXPECT_EQ(host.property("ProgramCode"), "ABCR12");
     host.pressKey(Qt::Key_F1);
     EXPECT_EQ(host.helpCalls(), std::vector<std::string>{"ABC 12120000"});
+}
+
+TEST(PluginController, CtrlAltVShowsTheModuleFilesProperties)
+{
+    TestHost host("ABCR12C.so");
+    ASSERT_EQ(host.controller().CreateForm(TestHost::login()), 0);
+    host.dialogs().clear();
+    // Only exactly Ctrl+Alt: with Shift as well the key does nothing.
     host.pressKey(Qt::Key_V, Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier);
+    host.pressKey(Qt::Key_V, Qt::ControlModifier);
+    EXPECT_TRUE(host.dialogs().boxes().empty());
+
+    host.pressKey(Qt::Key_V, Qt::ControlModifier | Qt::AltModifier);
+    ASSERT_EQ(host.dialogs().boxes().size(), 1u);
+    const auto& box = host.dialogs().boxes()[0];
+    EXPECT_EQ(box.caption, "ABCR12C.so Properties");
+    const std::string size = std::to_string(std::filesystem::file_size(CORVANE_PLUGIN_LIBRARY));
+    EXPECT_EQ(box.text.rfind("Name: ABCR12C.so\n", 0), 0u) << box.text;
+    EXPECT_NE(box.text.find("Size: " + size + " bytes"), std::string::npos) << box.text;
 }
 
 } // namespace

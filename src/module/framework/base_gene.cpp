@@ -9,6 +9,7 @@
 
 #include "toolkit/application.h"
 #include "toolkit/button.h"
+#include "toolkit/file_properties.h"
 #include "toolkit/label.h"
 #include "toolkit/mask_edit.h"
 #include "toolkit/memo.h"
@@ -21,8 +22,6 @@
 #include <corvane/class_registry.h>
 #include <corvane/dispatch.h>
 
-#include <QDesktopServices>
-#include <QUrl>
 
 #include <algorithm>
 #include <exception>
@@ -118,11 +117,6 @@ void TfrmBaseGene::created()
     for (Component* component : components())
         if (auto* button = dynamic_cast<toolkit::SpeedButton*>(component); button && isLookupButton(*button))
             button->setFlat(true);
-    if (btnPrintDate)
-        btnPrintDate->onClick = [this](Component&) {
-            if (edPrintDate)
-                OpenLookup(toolkit::Key::F2, edPrintDate);
-        };
 }
 
 void TfrmBaseGene::setModuleFileName(const std::string& fileName)
@@ -440,6 +434,9 @@ void TfrmBaseGene::AfterPowerInfo() { }
 void TfrmBaseGene::FormShow(Component&)
 {
     setCaption(ProgramTitle + "[" + CompanyTitle + "]");
+    // The system page takes its room, with the fonts of this machine and the translated
+    // texts, before the window appears: the form never grows while the user works.
+    tsOption2Show(*this);
     if (pgOption && pgOption->pageCount() > 0) {
         pgOption->setActivePageIndex(0);
         FocusFirstControl(pgOption->activePage());
@@ -565,11 +562,8 @@ void TfrmBaseGene::keyDown(int& key, toolkit::ShiftState shift)
         }
         return;
     case 'V':
-        if (ctrl && alt && !sh) {
-            // The file's properties: the folder holding the module, opened by the desktop.
-            QDesktopServices::openUrl(QUrl::fromLocalFile(
-                QString::fromStdString(std::filesystem::path(m_moduleFileName).parent_path().string())));
-        }
+        if (ctrl && alt && !sh)
+            toolkit::showFileProperties(m_moduleFileName, this);
         return;
     case toolkit::Key::Tab:
         if (ctrl && !alt) {
@@ -597,16 +591,21 @@ void TfrmBaseGene::moveToPage(bool forward)
 
 bool TfrmBaseGene::isPageEndControl(Control* control) const
 {
-    for (Control* c = control; c; c = c->parent()) {
-        for (const std::string& name : PageEndControls)
-            if (sameTextAscii(c->name(), name))
-                return true;
-        if (c == control && isSelectPanelPart(*c))
-            continue;
-        if (c != control && !isSelectPanel(*c) && !c->inheritsFrom("TRadioGroup") && !c->inheritsFrom("TKwRadioGroup"))
-            break;
-    }
-    return false;
+    auto listed = [this](const Control& c) {
+        return std::any_of(PageEndControls.begin(), PageEndControls.end(),
+                           [&](const std::string& name) { return sameTextAscii(c.name(), name); });
+    };
+    if (!control)
+        return false;
+    if (listed(*control))
+        return true;
+    // A selection panel ends its page through its last input (the final bound, or the
+    // value list), however deep inside the panel that sits; a radio group through any
+    // of its buttons.
+    if (Control* panel = owningSelectPanel(*control))
+        return (control == panelPart(*panel, "FinalEdit") || control == panelPart(*panel, "ValueList")) && listed(*panel);
+    Control* group = control->parent();
+    return group && (group->inheritsFrom("TRadioGroup") || group->inheritsFrom("TKwRadioGroup")) && listed(*group);
 }
 
 void TfrmBaseGene::keyPress(char16_t& key)
@@ -662,6 +661,13 @@ void TfrmBaseGene::moved()
 {
     TKWForm::moved();
     repaintHostWindow();
+}
+
+void TfrmBaseGene::controlFocused(Control& control)
+{
+    TKWForm::controlFocused(control);
+    // An error box gives the focus back to where the user was.
+    LastFocused = &control;
 }
 
 void TfrmBaseGene::repaintHostWindow()

@@ -255,6 +255,7 @@ protected:
     void openWindowRequest(toolkit::Control& target) override;
     void resized() override;
     void moved() override;
+    void controlFocused(toolkit::Control& control) override;
 
 private:
     bool cancelFocused() const;

@@ -424,6 +424,20 @@ void TfrmBaseGene::RequiredExit(Component& sender)
         saved->second(sender);
 }
 
+namespace {
+
+// An input is blank when its text, trimmed, is nothing but what its mask shows before
+// anything is typed ("    /  /  " for a masked date).
+bool isBlankInput(Control& control)
+{
+    std::string blank;
+    if (auto* masked = dynamic_cast<toolkit::MaskEdit*>(&control); masked && masked->isMasked())
+        blank = toolkit::detail::toUtf8(masked->mask().blankTemplate());
+    return trimText(controlText(control).value_or("")) == trimText(blank);
+}
+
+} // namespace
+
 bool TfrmBaseGene::CheckRequired(const std::string& fieldList)
 {
     for (const std::string& item : splitList(fieldList, ',')) {
@@ -441,8 +455,7 @@ bool TfrmBaseGene::CheckRequired(const std::string& fieldList)
             if (panelRangeMode(*control)) {
                 Control* begin = panelPart(*control, "BeginEdit");
                 Control* final = panelPart(*control, "FinalEdit");
-                empty = (begin && trimText(controlText(*begin).value_or("")).empty())
-                        || (final && trimText(controlText(*final).value_or("")).empty());
+                empty = (begin && isBlankInput(*begin)) || (final && isBlankInput(*final));
                 focusTarget = begin ? begin : control;
             } else {
                 Control* list = panelPart(*control, "ValueList");
@@ -453,11 +466,8 @@ bool TfrmBaseGene::CheckRequired(const std::string& fieldList)
                 }
                 focusTarget = list ? list : control;
             }
-        } else if (const auto text = controlText(*control)) {
-            std::string blank;
-            if (auto* masked = dynamic_cast<toolkit::MaskEdit*>(control); masked && masked->isMasked())
-                blank = toolkit::detail::toUtf8(masked->mask().blankTemplate());
-            empty = trimText(*text) == trimText(blank);
+        } else if (controlText(*control)) {
+            empty = isBlankInput(*control);
         }
         if (!empty)
             continue;
