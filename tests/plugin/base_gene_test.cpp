@@ -27,6 +27,7 @@
 #include <QDate>
 
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace corvane::test {
@@ -58,6 +59,13 @@ protected:
     {
         toolkit::Control* control = host.control(name);
         return control ? toolkit::propertyText(*control, property) : "<no " + name + ">";
+    }
+
+    // A part of the report form's selection panel sp02 ("BeginEdit", "ValueList", ...).
+    toolkit::Control* sp02Part(const char* name)
+    {
+        toolkit::Control* panel = host.control("sp02");
+        return dynamic_cast<toolkit::Control*>(toolkit::findProperty(*panel, name)->object(*panel));
     }
 
     // Runs `body` while the form is shown modally, on its system-options page.
@@ -100,6 +108,21 @@ TEST_F(BaseGeneTest, FormResourceUsesTheModuleControls)
     EXPECT_EQ(propertyOf("ToolButton1", "DropdownMenu"), "mnList");
     EXPECT_EQ(propertyOf("lstCondition", "PopupMenu"), "muOperation");
     EXPECT_EQ(propertyOf("btnOpen", "Caption"), "开启(&O)");
+    // Date pickers show picture 9, the notice button 39; each is a lookup button.
+    const struct {
+        const char* name;
+        const char* glyph;
+        const char* target;
+    } glyphs[] = {
+        {"btnPrintDate", "9", "edPrintDate"},
+        {"btnDate", "9", "edDate"},
+        {"btnNotify", "39", ""},
+    };
+    for (const auto& g : glyphs) {
+        EXPECT_EQ(form->findComponent(g.name)->className(), "TF2Button") << g.name;
+        EXPECT_EQ(propertyOf(g.name, "GlyphIndex"), g.glyph) << g.name;
+        EXPECT_EQ(propertyOf(g.name, "F2Control"), g.target) << g.name;
+    }
     // The glyph library answered: no "读取 BMP 发生错误" box.
     for (const std::string& box : host.boxTexts())
         EXPECT_EQ(box.find("BMP"), std::string::npos) << box;
@@ -395,6 +418,124 @@ TEST_F(BaseGeneTest, F2OnThePrintDateAsksTheDatePicker)
             }
         }
     });
+}
+
+TEST_F(BaseGeneTest, OneClickOnADateButtonOpensOnePicker)
+{
+    auto picker = std::make_shared<PickedDate>();
+    picker->answer = "20240105";
+    host.managerObject().context().dialogs = picker;
+    whileShown([&] {
+        host.click("btnPrintDate");
+        EXPECT_EQ(picker->bases.size(), 1u) << "the print date";
+        EXPECT_EQ(text("edPrintDate"), "2024/01/05");
+
+        picker->bases.clear();
+        host.click("rdoExceptTime");
+        host.click("btnDate");
+        EXPECT_EQ(picker->bases.size(), 1u) << "the run date";
+        EXPECT_EQ(text("edDate"), "2024/01/05");
+    });
+}
+
+TEST_F(BaseGeneTest, KeysMoveThroughThePages)
+{
+    toolkit::Control* panel = host.control("sp02");
+    ASSERT_NE(panel, nullptr);
+    auto part = [&](const char* name) { return sp02Part(name); };
+    auto page = [&] { return text("pgOption", "ActivePageIndex"); };
+    host.whileShown([&] {
+        const struct {
+            const char* desc;
+            int key;
+            Qt::KeyboardModifiers modifiers;
+            const char* from;
+            const char* to;
+        } pageKeys[] = {
+            {"Ctrl+PgDn", Qt::Key_PageDown, Qt::ControlModifier, "0", "1"},
+            {"Ctrl+PgUp", Qt::Key_PageUp, Qt::ControlModifier, "1", "0"},
+            {"Ctrl+Tab", Qt::Key_Tab, Qt::ControlModifier, "0", "1"},
+            {"Ctrl+Shift+Tab", Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier, "1", "0"},
+            {"Ctrl+PgDn on the last page wraps round", Qt::Key_PageDown, Qt::ControlModifier, "1", "0"},
+        };
+        for (const auto& k : pageKeys) {
+            toolkit::setPropertyText(*form->pgOption, "ActivePageIndex", k.from);
+            host.focus(std::string(k.from) == "0" ? "cbo01" : "edPrintDate");
+            host.pressKey(k.key, k.modifiers);
+            EXPECT_EQ(page(), k.to) << k.desc;
+        }
+
+        // Enter moves on within the page, and from a page's last input to the next page.
+        toolkit::setPropertyText(*form->pgOption, "ActivePageIndex", "0");
+        host.focus("cbo01");
+        host.pressKey(Qt::Key_Return);
+        EXPECT_NE(form->activeControl(), host.control("cbo01"));
+        EXPECT_EQ(page(), "0");
+
+        toolkit::setPropertyText(*panel, "UserChoice", "True");
+        part("BeginEdit")->setFocus();
+        host.pressKey(Qt::Key_Return);
+        EXPECT_EQ(form->activeControl(), part("FinalEdit")) << "the begin bound goes on to the final one";
+        EXPECT_EQ(page(), "0");
+        host.pressKey(Qt::Key_Return);
+        EXPECT_EQ(page(), "1") << "the final bound ends the page";
+        EXPECT_EQ(form->activeControl(), host.control("edPrintDate"));
+
+        toolkit::setPropertyText(*form->pgOption, "ActivePageIndex", "0");
+        toolkit::setPropertyText(*panel, "UserChoice", "False");
+        part("ValueList")->setFocus();
+        TestHost::processEvents();
+        host.pressKey(Qt::Key_Return);
+        EXPECT_EQ(page(), "1") << "the value list ends the page";
+
+        // Esc closes the form: the modal showing ends with Cancel.
+        host.focus("edPrintDate");
+        host.pressKey(Qt::Key_Escape);
+        EXPECT_EQ(form->modalResult(), 2);
+    });
+}
+
+TEST_F(BaseGeneTest, RequiredDateRangeIsEmptyWhileItsBoundsShowOnlyTheMask)
+{
+    toolkit::Control* panel = host.control("sp02");
+    ASSERT_NE(panel, nullptr);
+    auto bound = [&](const char* name) { return sp02Part(name); };
+    whileShown([&] {
+        toolkit::setPropertyText(*panel, "UserChoice", "True");
+        toolkit::setPropertyText(*panel, "EditMask", "9999/99/99;1; ");
+        form->SetRequiredFields("sp02");
+        EXPECT_EQ(toolkit::propertyText(*bound("BeginEdit"), "Text"), "    /  /  ");
+        host.click("btnOk");
+        EXPECT_TRUE(reported("E;000037")) << form->MessageCodes;
+        EXPECT_EQ(form->activeControl(), bound("BeginEdit"));
+
+        form->MessageCodes.clear();
+        toolkit::setPropertyText(*bound("BeginEdit"), "Text", "2024/01/01");
+        toolkit::setPropertyText(*bound("FinalEdit"), "Text", "2024/01/31");
+        form->SetRequiredFields("sp02");
+        host.click("btnOk");
+        EXPECT_FALSE(reported("E;000037")) << form->MessageCodes;
+    });
+}
+
+TEST_F(BaseGeneTest, TheFormHasItsSizeBeforeItIsFirstShown)
+{
+    std::vector<std::pair<int, int>> sizes;
+    host.whileShown([&] {
+        sizes.emplace_back(form->width(), form->height());
+        for (const char* page : {"1", "0", "1"}) {
+            toolkit::setPropertyText(*form->pgOption, "ActivePageIndex", page);
+            TestHost::processEvents();
+            sizes.emplace_back(form->width(), form->height());
+        }
+        host.click("btnPeriod");
+        TestHost::processEvents();
+        sizes.emplace_back(form->width(), form->height());
+    });
+    ASSERT_EQ(sizes.size(), 5u);
+    EXPECT_GE(sizes[0].second, 460) << "the report's system page needs 460";
+    for (const auto& size : sizes)
+        EXPECT_EQ(size, sizes[0]);
 }
 
 } // namespace

@@ -145,7 +145,11 @@ void TestHost::pressKey(int qtKey, Qt::KeyboardModifiers modifiers)
 {
     toolkit::Form* f = form();
     toolkit::Control* target = f->activeControl() ? f->activeControl() : f;
-    QWidget* receiver = target->widget();
+    // A key goes to the focus widget, as a real key does (inside a list view that is its
+    // viewport's owner, not always the control's outer widget).
+    QWidget* receiver = QApplication::focusWidget();
+    if (!receiver || receiver->window() != f->widget()->window())
+        receiver = target->widget();
     QString text = qtKey == Qt::Key_Return ? QString("\r") : QString();
     QKeyEvent press(QEvent::KeyPress, qtKey, modifiers, text);
     QApplication::sendEvent(receiver, &press);

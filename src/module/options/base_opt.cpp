@@ -115,8 +115,9 @@ std::string storedProperty(Control& control)
         return ".text";
     if (dynamic_cast<toolkit::ComboBox*>(&control))
         return ".itemindex";
-    if (dynamic_cast<toolkit::CheckBox*>(&control) || dynamic_cast<TBitCheckBox*>(&control)
-        || dynamic_cast<toolkit::RadioButton*>(&control))
+    // The buttons of a TKwRadioGroup are stored through the group's ItemIndex.
+    const bool standardRadio = dynamic_cast<toolkit::RadioButton*>(&control) && !dynamic_cast<TKwRadioButton*>(&control);
+    if (dynamic_cast<toolkit::CheckBox*>(&control) || dynamic_cast<TBitCheckBox*>(&control) || standardRadio)
         return ".checked";
     if (dynamic_cast<TSelectPanel*>(&control))
         return ".style";

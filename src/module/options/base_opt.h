@@ -115,7 +115,7 @@ public:
     toolkit::Label* lblMin = nullptr;
     toolkit::Label* lblSec = nullptr;
     TBitCheckBox* chkNotify = nullptr;
-    TGSpeedButton* btnNotify = nullptr;
+    TF2Button* btnNotify = nullptr;
 
     // The button panel ---------------------------------------------------------------------
     /// Toggle (AllowAllUp, own group): down = periodic job.

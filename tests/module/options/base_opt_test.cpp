@@ -34,6 +34,7 @@
 #include "toolkit/menu.h"
 #include "toolkit/page_control.h"
 #include "toolkit/panel.h"
+#include "toolkit/radio_button.h"
 #include "toolkit/speed_button.h"
 #include "toolkit/tab_sheet.h"
 
@@ -385,10 +386,13 @@ TEST_F(BaseOptFormTest, SchemesStoreTheConditionPagesInTabOrder)
         add(new toolkit::CheckBox(&form), "chkB", group, 1);
         add(new toolkit::MaskEdit(&form), "edA", group, 0);
         add(new TBitCheckBox(&form), "chkBit", group, 2);
+        // A standard radio button stores its Checked; the module's own one does not.
+        add(new toolkit::RadioButton(&form), "rdoStd", group, 3);
+        add(new TKwRadioButton(&form), "rdoKw", group, 4);
         add(new toolkit::Label(&form), "lblNote", page, 0);
         add(new toolkit::Edit(&form), "", page, 4);
     });
-    EXPECT_EQ(f->SchemeProperties, "sp02.style;cbo01.itemindex;edA.text;chkB.checked;chkBit.checked;");
+    EXPECT_EQ(f->SchemeProperties, "sp02.style;cbo01.itemindex;edA.text;chkB.checked;chkBit.checked;rdoStd.checked;");
     EXPECT_TRUE(f->pnlCondition->visible());
 }
 

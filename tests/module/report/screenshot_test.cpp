@@ -30,6 +30,7 @@
 #include <QImage>
 #include <QWidget>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -39,66 +40,22 @@ namespace {
 
 using toolkit::Control;
 
-// The English texts of the chain's layers, as a translator writes them.
-const char* const englishGene = R"lng(<?xml version="1.0" encoding="UTF-8"?>
-<TfrmBaseGene>
-  <tsOption1 Caption="Basic options"/>
-  <tsOption2 Caption="System options"/>
-  <lblToday Caption="Print date"/>
-  <btnCancel Caption="Cancel"/>
-</TfrmBaseGene>
-)lng";
-const char* const englishOpt = R"lng(<?xml version="1.0" encoding="UTF-8"?>
-<TfrmBaseOpt>
-  <grpGenTime Caption="Generation time"/>
-  <rdoRealTime Caption="Generate now" Hint="Generate the information at once"/>
-  <rdoQueue Caption="Job queue" Hint="Wait in the job queue"/>
-  <rdoExceptTime Caption="At this time" Hint="Generate at the time set"/>
-  <chkNotify Caption="Notify me"/>
-  <lblHour Caption="h"/>
-  <lblMin Caption="m"/>
-  <lblSec Caption="s"/>
-  <btnPeriod Caption="Periodic" Hint="Periodic job settings"/>
-  <miOKExit Caption="&amp;Close after processing"/>
-  <miOKNoExit Caption="Stay open after processing(&amp;B)"/>
-</TfrmBaseOpt>
-)lng";
-const char* const englishRpt = R"lng(<?xml version="1.0" encoding="UTF-8"?>
-<TfrmBaseRpt>
-  <btnOk Caption="Submit" Hint="Run in the background"/>
-  <btnQuery Caption="Query" Hint="Query now"/>
-  <btnDesign Caption="Design" Hint="Design the report"/>
-  <btnWebDesign Caption="Web" Hint="Web report"/>
-  <lblDateType Caption="Date type"/>
-  <cboDateType Items_0="AD YYYYMMDD" Items_1="AD MMDDYYYY" Items_2="AD DDMMYYYY" Items_3="ROC YYMMDD"
-               Items_4="ROC YYYMMDD"/>
-  <grpGenType Caption="Output" Hint="What the run produces"/>
-  <chkView Caption="Report file" Hint="Produce the report file"/>
-  <chkHTML Caption="Web page" Hint="Produce HTML"/>
-  <chkDirectPrint Caption="Print directly"/>
-  <grpNote Caption="Page footer"/>
-  <lblNoteID Caption="No."/>
-  <lblNote1 Caption="Line 1"/>
-  <lblNote2 Caption="Line 2"/>
-  <lblNote3 Caption="Line 3"/>
-  <chkNoteEPPrint Caption="Footer on every page"/>
-  <grpSignIn Caption="Sign-in"/>
-  <lblSignInID Caption="No."/>
-  <lblSignIn1 Caption="Line 1"/>
-  <lblSignIn2 Caption="Line 2"/>
-  <lblSignIn3 Caption="Line 3"/>
-  <chkSignInEPPrint Caption="Sign-in on every page"/>
-</TfrmBaseRpt>
-)lng";
-const char* const englishBanklist = R"lng(<?xml version="1.0" encoding="UTF-8"?>
-<TfrmBanklist Caption="Financial institutions">
-  <lbl01 Caption="Institution kind"/>
-  <cbo01 Items_0="Domestic bank" Items_1="Foreign bank" Items_2="Trust and investment" Items_3="Bills finance"
-         Items_4="Credit cooperative" Items_5="Property insurance" Items_6="Fishermen's credit"
-         Items_7="Farmers' credit" Items_8="Post office" Items_9="All"/>
-  <sp02 Caption="Institution numbers" HintWord="Range"/>
-</TfrmBanklist>
-)lng";
+// Captions and hints of the form's components still in Chinese: at code page 437 each
+// one is a text the English language files leave out.
+void findChineseTexts(const toolkit::Component& owner, std::vector<std::string>& faults)
+{
+    for (const toolkit::Component* component : owner.components()) {
+        for (const char* name : {"Caption", "Hint"}) {
+            const toolkit::PropertyInfo* property = toolkit::findProperty(*component, name);
+            if (!property || property->kind() != toolkit::PropertyKind::String)
+                continue;
+            const std::string text = property->text(*component);
+            if (std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
+                faults.push_back(component->name() + "." + name + " is \"" + text + "\"");
+        }
+        findChineseTexts(*component, faults);
+    }
+}
 
 // Extra width a caption needs besides its text: the box picture of a check box or radio
 // button, the glyph and margins of a button.
@@ -172,10 +129,9 @@ protected:
                                  test::DemoCompany::registry(installation.clientFolder(), installation.serverFolder(),
                                                              CORVANE_REPORT_COUNTER_LIBRARY));
         installation.dir().write("server/CorvaneS.ini", company.serverSettings());
-        writeLanguageFile("ENG", "TfrmBaseGene.Lng", englishGene);
-        writeLanguageFile("ENG", "TfrmBaseOpt.Lng", englishOpt);
-        writeLanguageFile("ENG", "TfrmBaseRpt.Lng", englishRpt);
-        writeLanguageFile("ENG", "TfrmBanklist.Lng", englishBanklist);
+        // The language files the product ships, as an installation has them.
+        std::filesystem::copy(LANGUAGE_DIR, installation.clientFolder() + "MultiLanguage",
+                              std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
         std::filesystem::create_directories(SCREENSHOT_DIR);
     }
 
@@ -209,6 +165,8 @@ protected:
             findLayoutFaults(*form->pgOption->activePage(), faults);
         }
         findLayoutFaults(*form->Panel1, faults);
+        if (codePage == "437")
+            findChineseTexts(*form, faults);
         lastKind = form->cbo01->text();
         form->free();
         processEvents();
