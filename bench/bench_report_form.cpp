@@ -3,7 +3,6 @@
 //   text, submit, record the request number)  vs  the same Request call with the arrays
 //   the form built, made directly on the in-process application server.
 // Read the ratio (time of ours / time of the baseline): what the form adds to a submission.
-#include "module/controls/module_controls.h"
 #include "module/report/banklist.h"
 #include "erpdb/database.h"
 #include "erpdb/seed.h"
@@ -59,7 +58,6 @@ struct Environment {
         setenv("CORVANE_REGISTRY", (folder / "registry.ini").c_str(), 1);
 
         toolkit::DialogService::setCurrent(std::make_shared<toolkit::ScriptedDialogService>());
-        module::registerModuleControls();
         shell::ServicesConfig config;
         config.database = erpdb::ErpDbConfig::sqlite(data);
         manager = shell::ManagerObject::create(config, {"796", "DEMO", "DEMO"});

@@ -24,9 +24,16 @@
 #include "toolkit/tool_bar.h"
 #include "toolkit/tool_button.h"
 
+#include <algorithm>
+
 namespace corvane::toolkit {
 
-ComponentRegistry::ComponentRegistry()
+ComponentRegistry::ComponentRegistry(const ComponentRegistry* fallback)
+    : m_fallback(fallback)
+{
+}
+
+ComponentRegistry::ComponentRegistry(ToolkitClasses)
 {
     add<Animate>();
     add<BitBtn>();
@@ -56,7 +63,7 @@ ComponentRegistry::ComponentRegistry()
 
 ComponentRegistry& ComponentRegistry::instance()
 {
-    static ComponentRegistry* registry = new ComponentRegistry;
+    static ComponentRegistry* registry = new ComponentRegistry(ToolkitClasses{});
     return *registry;
 }
 
@@ -70,27 +77,32 @@ void ComponentRegistry::add(const std::string& className, Factory factory)
     m_entries.push_back(Entry{className, std::move(factory)});
 }
 
-bool ComponentRegistry::contains(std::string_view className) const
+const ComponentRegistry::Entry* ComponentRegistry::find(std::string_view className) const
 {
     for (const Entry& e : m_entries)
         if (sameText(e.name, className))
-            return true;
-    return false;
+            return &e;
+    return nullptr;
+}
+
+bool ComponentRegistry::contains(std::string_view className) const
+{
+    return find(className) || (m_fallback && m_fallback->contains(className));
 }
 
 Component* ComponentRegistry::create(std::string_view className, Component* owner) const
 {
-    for (const Entry& e : m_entries)
-        if (sameText(e.name, className))
-            return e.factory(owner);
-    return nullptr;
+    if (const Entry* e = find(className))
+        return e->factory(owner);
+    return m_fallback ? m_fallback->create(className, owner) : nullptr;
 }
 
 std::vector<std::string> ComponentRegistry::classNames() const
 {
-    std::vector<std::string> out;
+    std::vector<std::string> out = m_fallback ? m_fallback->classNames() : std::vector<std::string>{};
     for (const Entry& e : m_entries)
-        out.push_back(e.name);
+        if (std::none_of(out.begin(), out.end(), [&](const std::string& name) { return sameText(name, e.name); }))
+            out.push_back(e.name);
     return out;
 }
 

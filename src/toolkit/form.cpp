@@ -1,6 +1,7 @@
 #include "toolkit/form.h"
 
 #include "toolkit/application.h"
+#include "toolkit/component_registry.h"
 #include "toolkit/button.h"
 #include "toolkit/color.h"
 #include "toolkit/dialog_service.h"
@@ -147,6 +148,11 @@ void Form::created() { }
 void Form::moved() { }
 
 void Form::controlFocused(Control&) { }
+
+const ComponentRegistry& Form::componentClasses() const
+{
+    return ComponentRegistry::instance();
+}
 
 QWidget* Form::containerWidget() const
 {

@@ -12,6 +12,7 @@ class QKeyEvent;
 
 namespace corvane::toolkit {
 
+class ComponentRegistry;
 class MainMenu;
 
 enum class BorderStyle { None, Single, Sizeable, Dialog, ToolWindow, SizeToolWin }; // bsNone ...
@@ -117,6 +118,10 @@ public:
     /// Focuses the next control; this is also what Enter does when a form asks for it.
     bool selectNext(Control* current, bool forward = true, bool checkTabStop = true);
     void selectFirst();
+
+    /// The classes this form's resources may name: the toolkit's, unless a library adds
+    /// its own in a registry of its own.
+    virtual const ComponentRegistry& componentClasses() const;
 
     // Requests -----------------------------------------------------------------------------
     /// A control asks the form to open the lookup window of target (see

@@ -160,7 +160,7 @@ private:
         } else {
             if (m_form.findComponent(node.name))
                 throw ResourceError(file, node.line, "a component named " + node.name + " already exists");
-            c = ComponentRegistry::instance().create(node.className, &m_form);
+            c = m_form.componentClasses().create(node.className, &m_form);
             if (!c)
                 throw ResourceError(file, node.line, "unknown class " + node.className + " (component " + node.name + ")");
             markLoading(c);

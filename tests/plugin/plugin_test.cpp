@@ -11,6 +11,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace corvane::test {
 namespace {
@@ -36,6 +37,30 @@ TEST(PluginExports, OnlyGetControllerIsExported)
         start = end == std::string::npos ? output.size() : end + 1;
     }
     EXPECT_EQ(symbols, std::vector<std::string>{"GetController"}) << output;
+}
+
+// A shell hosts many plug-ins at once: two copies of the plug-in under other names in
+// one process, each with its own form, connection and submission.
+TEST(PluginFamily, CopiesUnderOtherNamesShareTheProcess)
+{
+    const Variant names = Variant::arrayOf({Variant::arrayOf({Variant::arrayOf({"制表日期", "edPrintDate"})}),
+                                            Variant::arrayOf({""})});
+    std::vector<std::string> numbers;
+    for (const char* moduleName : {"BanklistC.so", "BanklistD.so", "BanklistE.so"}) {
+        TestHost host(moduleName);
+        auto& c = host.controller();
+        ASSERT_EQ(c.CreateForm(TestHost::login()), 0) << moduleName << " " << host.property("MessageCodes");
+        EXPECT_EQ(host.property("ProgramCode"), "BANKLIST") << moduleName;
+        // Filled and submitted by the host without a window (mode 2).
+        EXPECT_EQ(c.PassRequest(Variant::arrayOf({0, Variant::arrayOf({2, Variant::arrayOf({true, names})})})), 0)
+            << moduleName;
+        const std::string codes = host.property("MessageCodes");
+        TestHost::processEvents();
+        EXPECT_TRUE(c.IsFormNil()) << moduleName << ": the form closes after its submission";
+        numbers.push_back(c.ResultValue.isBlank() ? std::string() : c.ResultValue.toText());
+        EXPECT_EQ(numbers.back().size(), 12u) << moduleName << " " << codes;
+        EXPECT_NE(codes.find("I;-000004;" + numbers.back()), std::string::npos) << codes;
+    }
 }
 
 TEST(PluginController, OperationsWithoutAForm)

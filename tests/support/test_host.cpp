@@ -18,6 +18,8 @@
 
 #include <dlfcn.h>
 
+#include <filesystem>
+#include <map>
 #include <stdexcept>
 
 namespace corvane::test {
@@ -53,24 +55,21 @@ TestHost::TestHost(const std::string& moduleName, const std::string& clientServe
     m_dialogs = std::make_shared<toolkit::ScriptedDialogService>();
     m_previousDialogs = toolkit::DialogService::setCurrent(m_dialogs);
 
-    // One copy of the plug-in per process: its static layers register process-wide
-    // types (protobuf descriptors) that a second copy would register again.
-    static std::string loadedName;
-    static void* library = nullptr;
+    // The plug-in copied under the file name asked for, loaded once per name; any number
+    // of names (so copies of the plug-in) share the process, as in a real shell.
+    static std::map<std::string, void*> loaded;
     static TempDir libraryDir;
+    void*& library = loaded[moduleName];
     if (!library) {
         const auto module = libraryDir.path() / moduleName;
         std::filesystem::copy_file(CORVANE_PLUGIN_LIBRARY, module);
         // Installed, the plug-in sits next to the glyph library its buttons load.
         const auto glyphs = std::filesystem::path(CORVANE_PLUGIN_LIBRARY).parent_path() / "ZoVuzE5.so";
-        if (std::filesystem::exists(glyphs))
+        if (std::filesystem::exists(glyphs) && !std::filesystem::exists(libraryDir.path() / "ZoVuzE5.so"))
             std::filesystem::copy_file(glyphs, libraryDir.path() / "ZoVuzE5.so");
         library = dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);
         if (!library)
             throw std::runtime_error(std::string("dlopen: ") + dlerror());
-        loadedName = moduleName;
-    } else if (loadedName != moduleName) {
-        throw std::runtime_error("this process has loaded the plug-in as " + loadedName);
     }
     m_library = library;
     auto getController = reinterpret_cast<GetControllerFunction>(dlsym(m_library, GetControllerSymbol));

@@ -53,9 +53,21 @@ private:
     int m_mode = 0;
 };
 
+// The classes of the library the test forms belong to: TProbe, then the toolkit's.
+const ComponentRegistry& libraryClasses()
+{
+    static const ComponentRegistry classes = [] {
+        ComponentRegistry r;
+        r.add<TProbe>();
+        return r;
+    }();
+    return classes;
+}
+
 class TfrmBase : public Form {
 public:
     using Form::Form;
+    const ComponentRegistry& componentClasses() const override { return libraryClasses(); }
     static const PropertyTable& properties()
     {
         static const PropertyTable table = PropertyTable::derive("TfrmBase", Form::properties())
@@ -181,7 +193,6 @@ protected:
     void SetUp() override
     {
         ToolkitTest::SetUp();
-        ComponentRegistry::instance().add<TProbe>();
         FormResources::registerText("TfrmBase", baseResource, "TfrmBase.fmr");
         FormResources::registerText("TfrmDerived", derivedResource, "TfrmDerived.fmr");
     }
@@ -316,6 +327,17 @@ TEST_F(ResourceTest, BadResourcesNameFileLineAndProperty)
     // A failed load in create() frees the form and passes the error on.
     FormResources::registerText("TfrmBase", "object frmBase: TfrmBase\n  Nope = 1\nend\n", "TfrmBase.fmr");
     EXPECT_THROW(Form::create<TfrmBase>(), ResourceError);
+}
+
+TEST_F(ResourceTest, ALibrarysClassesStayItsOwn)
+{
+    EXPECT_TRUE(libraryClasses().contains("tprobe"));
+    EXPECT_TRUE(libraryClasses().contains("TPanel")) << "the toolkit's classes behind it";
+    EXPECT_FALSE(ComponentRegistry::instance().contains("TProbe")) << "nothing registered process-wide";
+    Form* plain = Form::create<Form>();
+    EXPECT_THROW(FormLoader::loadText(*plain, "object f: TForm\n  object p: TProbe\n  end\nend\n", "plain.fmr"),
+                 ResourceError);
+    plain->free();
 }
 
 TEST(ResourceReader, DeepNestingFailsCleanly)

@@ -18,26 +18,30 @@
 
 namespace corvane::module {
 
-void registerModuleControls()
+const toolkit::ComponentRegistry& moduleControls()
 {
-    auto& registry = toolkit::ComponentRegistry::instance();
-    registry.add<TGSpeedButton>();
-    registry.add<TF2Button>();
-    registry.add<TBitCheckBox>();
-    registry.add<TZuvCheckBox>();
-    registry.add<TKwRadioButton>();
-    registry.add<TKwRadioGroup>();
-    registry.add<TExtPageControl>();
-    registry.add<TDBLabel>();
+    static const toolkit::ComponentRegistry registry = [] {
+        toolkit::ComponentRegistry r;
+        r.add<TGSpeedButton>();
+        r.add<TF2Button>();
+        r.add<TBitCheckBox>();
+        r.add<TZuvCheckBox>();
+        r.add<TKwRadioButton>();
+        r.add<TKwRadioGroup>();
+        r.add<TExtPageControl>();
+        r.add<TDBLabel>();
 #ifndef CORVANE_EDITION_7
-    registry.add<TKwEdit>();
-    registry.add<TKwDBEdit>();
-    registry.add<TKwBtnDBEdit>();
+        r.add<TKwEdit>();
+        r.add<TKwDBEdit>();
+        r.add<TKwBtnDBEdit>();
 #endif
-    registry.add<TKwSpinEdit>();
-    registry.add<TZuvMaskEdit>();
-    registry.add<TZuvListView>();
-    registry.add<TSelectPanel>();
+        r.add<TKwSpinEdit>();
+        r.add<TZuvMaskEdit>();
+        r.add<TZuvListView>();
+        r.add<TSelectPanel>();
+        return r;
+    }();
+    return registry;
 }
 
 } // namespace corvane::module

@@ -1,11 +1,15 @@
 #pragma once
 
+namespace corvane::toolkit {
+class ComponentRegistry;
+}
+
 namespace corvane::module {
 
-/// Registers the module's controls with the toolkit's component registry, so that form
-/// resources can create them by class name (edition 7.0 without the labelled edits
-/// TKwEdit, TKwDBEdit and TKwBtnDBEdit). Call once at start, before the first form is
-/// loaded; calling again does no harm.
-void registerModuleControls();
+/// The module's controls by class name, so that form resources can create them (edition
+/// 7.0 without the labelled edits TKwEdit, TKwDBEdit and TKwBtnDBEdit), falling back on
+/// the toolkit's classes. The registry belongs to this library: a second plug-in in the
+/// same process keeps its own.
+const toolkit::ComponentRegistry& moduleControls();
 
 } // namespace corvane::module

@@ -1,6 +1,7 @@
 #include "module/framework/kw_form.h"
 
 #include "module/controls/kw_btn_db_edit.h"
+#include "module/controls/module_controls.h"
 #include "module/controls/select_panel.h"
 #include "module/framework/disabled_glyph.h"
 #include "module/l10n/language_folder.h"
@@ -12,7 +13,6 @@
 #include "toolkit/speed_button.h"
 
 #include <exception>
-#include <mutex>
 #include <vector>
 
 namespace corvane::module {
@@ -21,16 +21,6 @@ using toolkit::Component;
 using toolkit::PropertyKind;
 
 namespace {
-
-void registerClasses()
-{
-    static std::once_flag registered;
-    std::call_once(registered, [] {
-        auto& registry = toolkit::ComponentRegistry::instance();
-        registry.add("TCodeConverter", [](Component* owner) -> Component* { return new TCodeConverter(owner); });
-        registry.add<TKwLangController>();
-    });
-}
 
 toolkit::Persistent* objectProperty(Component& component, const char* name)
 {
@@ -79,7 +69,6 @@ void setTextProperty(Component& component, const char* path, const std::string& 
 TKWForm::TKWForm(Component* owner)
     : toolkit::Form(owner)
 {
-    registerClasses();
     // Defaults of every module form; resources change them.
     setBounds(left(), top(), 400, 191);
     font().setName("宋体");
@@ -137,6 +126,19 @@ void TKWForm::ConvertTexts()
 int TKWForm::ShowMessageBox(const std::string& text, toolkit::MsgDlgType type, toolkit::MsgDlgButtons buttons)
 {
     return m_converter->ShowConvertedMessage(text, type, buttons);
+}
+
+const toolkit::ComponentRegistry& TKWForm::componentClasses() const
+{
+    // The module's controls, and the converter and language controller that forms
+    // name in their resources.
+    static const toolkit::ComponentRegistry classes = [] {
+        toolkit::ComponentRegistry r(&moduleControls());
+        r.add("TCodeConverter", [](Component* owner) -> Component* { return new TCodeConverter(owner); });
+        r.add<TKwLangController>();
+        return r;
+    }();
+    return classes;
 }
 
 std::string TKWForm::GetLocalText(const std::string& section, const std::string& key, bool convertDefault,

@@ -28,6 +28,8 @@ public:
 
     static const toolkit::PropertyTable& properties();
     const toolkit::PropertyTable& propertyTable() const override { return properties(); }
+    /// The module's own classes, then the toolkit's.
+    const toolkit::ComponentRegistry& componentClasses() const override;
 
     TCodeConverter* KwConverter() const { return m_converter; }
     TKwLangController* LangController() const { return m_langController; }

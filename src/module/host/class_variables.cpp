@@ -1,6 +1,5 @@
 #include "module/host/class_variables.h"
 
-#include "module/controls/module_controls.h"
 #include "module/host/rp_controller.h"
 #include "module/report/banklist.h"
 
@@ -13,8 +12,6 @@ FormClass frmBaseGeneClass = nullptr;
 
 void initialiseLibrary()
 {
-    // The form resources name the module's own controls by class.
-    registerModuleControls();
     DLLControllerClass = []() -> TDLLBaseController* { return new TDLLRPCtrller(); };
     // The form class the controller creates: the financial-institution list.
     frmBaseGeneClass = []() -> TfrmBaseGene* { return toolkit::Form::create<TfrmBanklist>(); };

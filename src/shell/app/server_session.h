@@ -1,6 +1,5 @@
 #pragma once
 
-#include <filesystem>
 #include <string>
 
 namespace corvane::shell {
@@ -22,10 +21,8 @@ struct ServerSessionOutcome {
 };
 
 /// The session on a remote application server that the plug-in's connection needs:
-/// after the shell's own login, corvane-session logs in with the same user and password
-/// and writes the token to the session file. It runs as a child process because the
-/// shell may hold no copy of the wire code beside the plug-in's; the password goes to
-/// its standard input, never its command line.
+/// after the shell's own login it logs in there with the same user and password and
+/// writes the token (never the password) to the user's session file.
 class ServerSession {
 public:
     explicit ServerSession(const ShellEnvironment& environment);
@@ -39,7 +36,6 @@ public:
 private:
     std::string m_address;
     int m_port = 0;
-    std::filesystem::path m_program;
 };
 
 } // namespace corvane::shell

@@ -78,7 +78,6 @@ ShellEnvironment ShellEnvironment::load(const ShellOptions& options)
         environment.appServerAddress = servers.at(row, column).toText();
         environment.appServerPort = servers.at(row + 1, column).toInt32();
     }
-    environment.sessionProgram = std::filesystem::path(platform::runningProgramFolder()) / "corvane-session";
     return environment;
 }
 

@@ -35,9 +35,6 @@ struct ShellEnvironment {
     /// server object in the plug-in's own process, which needs no session.
     std::string appServerAddress = "127.0.0.1";
     int appServerPort = 211;
-    /// corvane-session, which opens the session on a remote server; by default the one
-    /// next to the running program.
-    std::filesystem::path sessionProgram;
 
     static ShellEnvironment load(const ShellOptions& options);
     /// The login the options ask for, without a password: the database defaults to this

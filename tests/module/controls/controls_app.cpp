@@ -1,6 +1,5 @@
 #include "module/controls/controls_app.h"
 
-#include "module/controls/module_controls.h"
 #include "toolkit/application.h"
 
 #include <QApplication>
@@ -18,7 +17,6 @@ void ControlsTest::SetUp()
     m_libraryPath.emplace("CORVANE_LIBRARY_PATH", RUNTIME_DIR);
     dialogs = std::make_shared<toolkit::ScriptedDialogService>();
     m_previous = toolkit::DialogService::setCurrent(dialogs);
-    module::registerModuleControls();
     form = toolkit::Form::create<toolkit::Form>();
     form->setBounds(0, 0, 640, 400);
     form->show();

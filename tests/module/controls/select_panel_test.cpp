@@ -1,7 +1,9 @@
 // The selection panel's children, styles, layouts, size swap and events.
 #include "module/controls/controls_app.h"
 
+#include "module/controls/module_controls.h"
 #include "module/controls/select_panel.h"
+#include "toolkit/component_registry.h"
 #include "toolkit/edit.h"
 #include "toolkit/form_loader.h"
 
@@ -390,7 +392,11 @@ TEST_F(SelectPanelTest, ALoadedPanelTakesItsStoredSettingsWithoutSizeSwap)
   end
 end
 )";
-    Form* loaded = Form::create<Form>();
+    // A plain form that knows the module's controls.
+    struct ModuleForm : Form {
+        const ComponentRegistry& componentClasses() const override { return moduleControls(); }
+    };
+    Form* loaded = Form::create<ModuleForm>();
     FormLoader::loadText(*loaded, resource, "frmTest.fmr");
     auto* sp = loaded->findComponent<TSelectPanel>("sp02");
     ASSERT_NE(sp, nullptr);

@@ -4,7 +4,6 @@
 #include "../l10n/l10n_fixture.h"
 #include "support/demo_company.h"
 
-#include "module/controls/module_controls.h"
 #include "module/framework/base_gene.h"
 #include "module/framework/message_format.h"
 
@@ -79,7 +78,6 @@ protected:
     void SetUp() override
     {
         LocalisationTest::SetUp();
-        registerModuleControls();
         manager = test::DemoCompany(folder.path() / "Data").manager();
     }
     void TearDown() override

@@ -4,7 +4,6 @@
 #include "../l10n/l10n_fixture.h"
 #include "support/demo_company.h"
 
-#include "module/controls/module_controls.h"
 #include "module/controls/select_panel.h"
 #include "appserver/client/server_connection.h"
 #include "module/framework/base_gene.h"
@@ -44,7 +43,6 @@ protected:
     void SetUp() override
     {
         LocalisationTest::SetUp();
-        registerModuleControls();
         manager = test::DemoCompany(folder.path() / "Data").manager();
         manager->context().dialogs = std::make_shared<FirstTwoRows>();
 

@@ -2,7 +2,6 @@
 // disabled glyphs, and a Big5 interface converts its words, hints and value list.
 #include "module/l10n/l10n_fixture.h"
 
-#include "module/controls/module_controls.h"
 #include "module/controls/select_panel.h"
 #include "module/controls/zuv_list_view.h"
 #include "module/framework/kw_form.h"
@@ -36,7 +35,6 @@ protected:
     void SetUp() override
     {
         LocalisationTest::SetUp();
-        module::registerModuleControls();
         FormResources::registerText("TfrmWithPanel",
                                     "inherited frmWithPanel: TfrmWithPanel\n"
                                     "  object sp02: TSelectPanel\n"

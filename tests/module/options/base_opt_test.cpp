@@ -7,7 +7,6 @@
 #include "module/controls/bit_check_box.h"
 #include "module/controls/kw_radio_button.h"
 #include "module/controls/kw_spin_edit.h"
-#include "module/controls/module_controls.h"
 #include "module/controls/select_panel.h"
 #include "module/options/base_opt.h"
 #include "module/options/running_win_c.h"
@@ -65,7 +64,6 @@ protected:
     void SetUp() override
     {
         LocalisationTest::SetUp();
-        registerModuleControls();
         data = folder.path() / "Data";
         const test::DemoCompany company(data);
         installation.dir().write("registry.ini",

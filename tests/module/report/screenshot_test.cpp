@@ -5,7 +5,6 @@
 #include "module/l10n/l10n_fixture.h"
 #include "support/demo_company.h"
 
-#include "module/controls/module_controls.h"
 #include "module/controls/select_panel.h"
 #include "module/report/banklist.h"
 
@@ -123,7 +122,6 @@ protected:
     void SetUp() override
     {
         LocalisationTest::SetUp();
-        registerModuleControls();
         const test::DemoCompany company(folder.path() / "Data");
         installation.dir().write("registry.ini",
                                  test::DemoCompany::registry(installation.clientFolder(), installation.serverFolder(),

@@ -61,16 +61,18 @@ TEST(LoginDialog, OpensTheRemoteServerSession)
     LoginDialog dialog(service, {"796", "", "DEMO", "DEMO"});
     dialog.show();
 
-    environment.sessionProgram = installation.root() / "missing" / "corvane-session";
-    const ServerSession missing(environment);
+    // Nothing listens on port 1.
+    ShellEnvironment unreachable = environment;
+    unreachable.appServerPort = 1;
+    const ServerSession missing(unreachable);
     dialog.setServerSession(&missing);
     dialog.passwordEdit()->setText("796");
     EXPECT_FALSE(dialog.attempt());
     EXPECT_TRUE(dialog.outcome().serverFailed);
-    EXPECT_NE(dialog.errorText().toStdString().find("找不到程序"), std::string::npos)
+    EXPECT_NE(dialog.errorText().toStdString().find("无法连接应用服务器 localhost:1"), std::string::npos)
         << dialog.errorText().toStdString();
+    EXPECT_FALSE(std::filesystem::exists(sessionFile));
 
-    environment.sessionProgram = CORVANE_SESSION_PROGRAM;
     const ServerSession remote(environment);
     ASSERT_TRUE(remote.isRemote());
     dialog.setServerSession(&remote);
