@@ -8,11 +8,11 @@
 
 namespace corvane {
 
-namespace toolkit {
-class Component;
-}
-
 class TDLLBaseController;
+
+/// The form, or the part of it, that raised a form event: opaque to the host, which only
+/// passes it on. A plug-in knows what it points to.
+struct FormObject;
 
 /// A window handle as the host sees it (a QWidget's WId), 0 for none.
 using WindowHandle = std::uintptr_t;
@@ -64,9 +64,9 @@ public:
     virtual std::int32_t GetInfo(Variant& info) = 0;              // 9: 0 filled, -1 no form
     virtual bool IsFormNil() = 0;                                 // 10
     virtual void DoCreated();                                     // 11: raises 256
-    virtual void DoShow(toolkit::Component* sender);              // 12: raises 272
-    virtual void DoHide(toolkit::Component* sender);              // 13: raises 288
-    virtual void DoDestroy(toolkit::Component* sender);           // 14: raises 304
+    virtual void DoShow(FormObject* sender);                      // 12: raises 272
+    virtual void DoHide(FormObject* sender);                      // 13: raises 288
+    virtual void DoDestroy(FormObject* sender);                   // 14: raises 304
     virtual void DoSignal();                                      // 15: raises 320
     virtual void RaiseEvent(std::int32_t code);                   // 16: calls OnEvent when assigned
     virtual void Reserved17();                                    // 17: does nothing

@@ -6,9 +6,9 @@ TDLLBaseController::TDLLBaseController() = default;
 TDLLBaseController::~TDLLBaseController() = default;
 
 void TDLLBaseController::DoCreated() { RaiseEvent(EventCreated); }
-void TDLLBaseController::DoShow(toolkit::Component*) { RaiseEvent(EventShown); }
-void TDLLBaseController::DoHide(toolkit::Component*) { RaiseEvent(EventHidden); }
-void TDLLBaseController::DoDestroy(toolkit::Component*) { RaiseEvent(EventDestroyed); }
+void TDLLBaseController::DoShow(FormObject*) { RaiseEvent(EventShown); }
+void TDLLBaseController::DoHide(FormObject*) { RaiseEvent(EventHidden); }
+void TDLLBaseController::DoDestroy(FormObject*) { RaiseEvent(EventDestroyed); }
 void TDLLBaseController::DoSignal() { RaiseEvent(EventSignal); }
 
 void TDLLBaseController::RaiseEvent(std::int32_t code)

@@ -148,6 +148,10 @@ public:
     void defocusControl(Control* removed);
 
 protected:
+    /// Forms are freed with free() or release(), never with a plain delete (which would
+    /// skip OnDestroy while the whole form still exists): delete is not open to callers.
+    static void operator delete(void* form) { ::operator delete(form); }
+
     /// Each form class's own creation code, after the resources are loaded; overrides
     /// call the base first.
     virtual void created();

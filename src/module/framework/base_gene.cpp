@@ -1,6 +1,7 @@
 #include "module/framework/base_gene.h"
 
 #include "module/framework/control_access.h"
+#include "module/framework/late_bound.h"
 #include "module/env/corvane_ini_c.h"
 #include "module/env/text_routines.h"
 #include "platform/system_info.h"
@@ -212,36 +213,25 @@ void TfrmBaseGene::PrepareForm()
 
 void TfrmBaseGene::CreateServiceObjects()
 {
-    if (!m_libraryMode) {
-        try {
-            Manager = createObject(ManagerClass);
-        } catch (const std::exception&) {
-            Manager = Variant();
-        }
-    }
+    if (!m_libraryMode)
+        Manager = tryCreateObject(ManagerClass).value_or(Variant());
+    Counter = tryInvoke(Manager, "Com_Counter").value_or(Variant());
     try {
-        Counter = invokeMember(Manager, "Com_Counter");
         LoadSystemSettings();
         CompanyTitle = GetSystemSetting("KWT002");
-    } catch (const std::exception&) {
+    } catch (const std::exception& error) {
+        // A counter that cannot say the company's settings is no counter to use.
+        logLateBoundFailure("GetSysInfo", error.what());
         Counter = Variant();
     }
-    try {
-        Validator = invokeMember(Manager, "Com_Validator");
-    } catch (const std::exception&) {
-        Validator = Variant();
-    }
+    Validator = tryInvoke(Manager, "Com_Validator").value_or(Variant());
 }
 
 void TfrmBaseGene::CreateLookupWindowObject()
 {
     if (!(LookupOptions & 4))
         return;
-    try {
-        LookupWindow = invokeMember(Manager, "Com_F2Window");
-    } catch (const std::exception&) {
-        LookupWindow = Variant();
-    }
+    LookupWindow = tryInvoke(Manager, "Com_F2Window").value_or(Variant());
 }
 
 void TfrmBaseGene::InitProgramInfo()
@@ -302,11 +292,8 @@ TfrmBaseGene::TableValue TfrmBaseGene::ValidateTableValue(const std::string& tab
         const Variant dbKeys = toDB(keys);
         if (Validator.isEmpty())
             return result;
-        try {
-            setMember(Validator, "ProductID", Variant(ProductID));
-            setMember(Validator, "BaseLimited", Variant(BaseLimited));
-        } catch (const std::exception&) {
-        }
+        trySetMember(Validator, "ProductID", Variant(ProductID));
+        trySetMember(Validator, "BaseLimited", Variant(BaseLimited));
         std::vector<Variant> args{Variant(table), Variant(kind), Variant(DbName), dbKeys, Variant()};
         result.found = invokeMember(Validator, query ? "QueryData" : "CheckValue", args).toBool();
         result.row = TextsConverted() ? fromDB(args[4]) : args[4];
@@ -532,11 +519,8 @@ void TfrmBaseGene::ShowHelp()
     const std::string topic = HelpTopic();
     if (topic.empty())
         return;
-    try {
-        invokeMember(Manager, "CallHelp", {Variant::arrayOf({ProgramCode.substr(0, 3), topic})});
-    } catch (const std::exception&) {
-        // Help that cannot be shown is not the user's problem.
-    }
+    // Help that cannot be shown is not the user's problem; the log says why.
+    tryInvoke(Manager, "CallHelp", {Variant::arrayOf({ProgramCode.substr(0, 3), topic})});
 }
 
 void TfrmBaseGene::keyDown(int& key, toolkit::ShiftState shift)

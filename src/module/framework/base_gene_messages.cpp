@@ -3,6 +3,7 @@
 #include "module/framework/base_gene.h"
 
 #include "module/framework/control_access.h"
+#include "module/framework/late_bound.h"
 #include "module/framework/message_format.h"
 
 #include "toolkit/font.h"
@@ -76,16 +77,9 @@ std::vector<std::string> splitFields(const std::string& text, std::size_t limit)
 
 std::string TfrmBaseGene::GetMessageText(const std::string& type, const std::string& number)
 {
-    std::string text;
-    if (Manager.isEmpty()) {
-        text = "Can not Get Message\rType= " + type + ", ID= " + number + " ";
-    } else {
-        try {
-            text = invokeMember(Manager, "GetMessage", {Variant(type), Variant(number)}).toText();
-        } catch (const std::exception&) {
-            text = "Can not Get Message\rType= " + type + ", ID= " + number + " ";
-        }
-    }
+    std::string text = "Can not Get Message\rType= " + type + ", ID= " + number + " ";
+    if (auto answer = tryInvoke(Manager, "GetMessage", {Variant(type), Variant(number)}))
+        text = answer->toText();
     try {
         return fromDB(Variant(text)).toText();
     } catch (const std::exception&) {

@@ -1,5 +1,6 @@
 #include "module/host/rp_controller.h"
 
+#include "module/env/alert_log.h"
 #include "module/framework/base_gene.h"
 #include "module/host/class_variables.h"
 
@@ -35,7 +36,41 @@ std::u16string widen(const std::string& text)
     return Variant(text).toWideText();
 }
 
+// The host knows the sender only as an opaque pointer; it is the form's component.
+FormObject* asFormObject(toolkit::Component& component)
+{
+    return reinterpret_cast<FormObject*>(&component);
+}
+
+toolkit::Component* asComponent(FormObject* object)
+{
+    return reinterpret_cast<toolkit::Component*>(object);
+}
+
 } // namespace
+
+template <class Result, class Operation>
+Result TDLLRPCtrller::guarded(const char* operation, Result failed, Operation&& run) noexcept
+{
+    try {
+        return run();
+    } catch (const std::exception& error) {
+        recordFailure(operation, error.what());
+    } catch (...) {
+        recordFailure(operation, "an unknown error");
+    }
+    return failed;
+}
+
+void TDLLRPCtrller::recordFailure(const char* operation, const std::string& why) noexcept
+{
+    try {
+        m_lastError = why;
+        WriteAlertLog("Controller", std::string(operation) + ": " + why, "D");
+    } catch (...) {
+        // Nothing more can be said.
+    }
+}
 
 TDLLRPCtrller::TDLLRPCtrller() = default;
 
@@ -47,23 +82,20 @@ TDLLRPCtrller::~TDLLRPCtrller()
 
 std::u16string TDLLRPCtrller::GetVersion()
 {
-    try {
-        return m_form ? widen(m_form->VersionText) : std::u16string();
-    } catch (const std::exception&) {
-        return {};
-    }
+    return guarded("GetVersion", std::u16string(),
+                   [&] { return m_form ? widen(m_form->VersionText) : std::u16string(); });
 }
 
 std::int32_t TDLLRPCtrller::GetVisible()
 {
-    return m_form && m_form->visible() ? -1 : 0;
+    return guarded("GetVisible", std::int32_t(0), [&] { return m_form && m_form->visible() ? -1 : 0; });
 }
 
 void TDLLRPCtrller::SetVisible(std::int16_t value)
 {
-    if (!m_form)
-        return;
-    try {
+    guarded("SetVisible", 0, [&] {
+        if (!m_form)
+            return 0;
         m_form->setVisible(value != 0);
         if (value != 0 && m_form) {
             if (m_form->windowState() == toolkit::WindowState::Minimized)
@@ -71,25 +103,22 @@ void TDLLRPCtrller::SetVisible(std::int16_t value)
             m_form->widget()->raise();
             m_form->widget()->activateWindow();
         }
-    } catch (const std::exception& error) {
-        m_lastError = error.what();
-    }
+        return 0;
+    });
 }
 
 WindowHandle TDLLRPCtrller::GetHandle()
 {
-    try {
-        return m_form && m_form->widget() ? static_cast<WindowHandle>(m_form->widget()->winId()) : 0;
-    } catch (const std::exception&) {
-        return 0;
-    }
+    return guarded("GetHandle", WindowHandle(0), [&] {
+        return m_form && m_form->widget() ? static_cast<WindowHandle>(m_form->widget()->winId()) : WindowHandle(0);
+    });
 }
 
 std::int32_t TDLLRPCtrller::CreateForm(const Variant& param)
 {
-    const Variant copy = param;
-    std::int32_t result = -1;
-    try {
+    // The host is told by the result; the form keeps what it had done.
+    return guarded("CreateForm", std::int32_t(-1), [&]() -> std::int32_t {
+        const Variant copy = param;
         if (!m_form) {
             if (!frmBaseGeneClass)
                 throw std::runtime_error("KWT DLL Internal Error :\rNot Assign \"frmBaseGeneClass\" varible");
@@ -102,109 +131,96 @@ std::int32_t TDLLRPCtrller::CreateForm(const Variant& param)
             m_savedShow = form->onShow;
             m_savedHide = form->onHide;
             m_savedDestroy = form->onDestroy;
-            form->onShow = [this](toolkit::Component& sender) { DoShow(&sender); };
-            form->onHide = [this](toolkit::Component& sender) { DoHide(&sender); };
-            form->onDestroy = [this](toolkit::Component& sender) { DoDestroy(&sender); };
+            form->onShow = [this](toolkit::Component& sender) { DoShow(asFormObject(sender)); };
+            form->onHide = [this](toolkit::Component& sender) { DoHide(asFormObject(sender)); };
+            form->onDestroy = [this](toolkit::Component& sender) { DoDestroy(asFormObject(sender)); };
             // Library mode follows from the file name; the executable initialises here.
             form->setModuleFileName(moduleFileName());
         }
-        if (m_form && m_form->InitWithParams(copy))
-            result = 0;
-    } catch (const std::exception& error) {
-        // The host is told by the result; the form keeps what it had done.
-        m_lastError = error.what();
-        result = -1;
-    }
-    return result;
+        return m_form && m_form->InitWithParams(copy) ? 0 : -1;
+    });
 }
 
-void TDLLRPCtrller::DoShow(toolkit::Component* sender)
+void TDLLRPCtrller::DoShow(FormObject* sender)
 {
-    if (m_savedShow && sender)
-        m_savedShow(*sender);
-    RaiseEvent(EventShown);
+    guarded("DoShow", 0, [&] {
+        if (m_savedShow && sender)
+            m_savedShow(*asComponent(sender));
+        RaiseEvent(EventShown);
+        return 0;
+    });
 }
 
-void TDLLRPCtrller::DoHide(toolkit::Component* sender)
+void TDLLRPCtrller::DoHide(FormObject* sender)
 {
-    if (m_savedHide && sender)
-        m_savedHide(*sender);
-    RaiseEvent(EventHidden);
+    guarded("DoHide", 0, [&] {
+        if (m_savedHide && sender)
+            m_savedHide(*asComponent(sender));
+        RaiseEvent(EventHidden);
+        return 0;
+    });
 }
 
-void TDLLRPCtrller::DoDestroy(toolkit::Component* sender)
+void TDLLRPCtrller::DoDestroy(FormObject* sender)
 {
-    if (TfrmBaseGene* form = m_form.get()) {
-        ResultCode = form->ResultCode;
-        ResultValue = form->ResultValue;
-        if (m_savedDestroy && sender)
-            m_savedDestroy(*sender);
-        RaiseEvent(EventDestroyed);
-    }
+    guarded("DoDestroy", 0, [&] {
+        if (TfrmBaseGene* form = m_form.get()) {
+            ResultCode = form->ResultCode;
+            ResultValue = form->ResultValue;
+            if (m_savedDestroy && sender)
+                m_savedDestroy(*asComponent(sender));
+            RaiseEvent(EventDestroyed);
+        }
+        return 0;
+    });
     m_form = toolkit::ComponentRef<TfrmBaseGene>();
 }
 
 std::int32_t TDLLRPCtrller::PassRequest(const Variant& param)
 {
-    try {
-        if (m_form && !param.isNull() && param.isArray()) {
-            // The request is element 1 of [true, Param[1]]: Param[1] itself.
-            const Variant wrapped = Variant::arrayOf({Variant(true), param.at(param.lowBound() + 1)});
-            m_form->ApplyHostRequest(wrapped.at(1));
-            return 0;
-        }
-    } catch (const std::exception& error) {
-        m_lastError = error.what();
-    }
-    return -1;
+    return guarded("PassRequest", std::int32_t(-1), [&]() -> std::int32_t {
+        if (!m_form || param.isNull() || !param.isArray())
+            return -1;
+        // The request is element 1 of [true, Param[1]]: Param[1] itself.
+        const Variant wrapped = Variant::arrayOf({Variant(true), param.at(param.lowBound() + 1)});
+        m_form->ApplyHostRequest(wrapped.at(1));
+        return 0;
+    });
 }
 
 std::int32_t TDLLRPCtrller::Notify(std::int32_t kind, std::int32_t, const Variant& param)
 {
-    try {
-        if (m_form && (kind == 5 || kind == 9)) {
-            m_form->ApplyHostRequest(param);
-            return 0;
-        }
-    } catch (const std::exception& error) {
-        m_lastError = error.what();
-    }
-    return -1;
+    return guarded("Notify", std::int32_t(-1), [&]() -> std::int32_t {
+        if (!m_form || (kind != 5 && kind != 9))
+            return -1;
+        m_form->ApplyHostRequest(param);
+        return 0;
+    });
 }
 
 Variant TDLLRPCtrller::ShowFormModal()
 {
-    try {
-        if (m_form)
-            return Variant(m_form->showModal());
-    } catch (const std::exception& error) {
-        m_lastError = error.what();
-    }
-    return Variant(2);
+    return guarded("ShowFormModal", Variant(2), [&] { return m_form ? Variant(m_form->showModal()) : Variant(2); });
 }
 
 void TDLLRPCtrller::FreeForm()
 {
-    try {
+    guarded("FreeForm", 0, [&] {
         if (m_form && !m_form->isDestroying())
             m_form->free();
-    } catch (const std::exception& error) {
-        m_lastError = error.what();
-    }
+        return 0;
+    });
 }
 
 std::int32_t TDLLRPCtrller::GetInfo(Variant& info)
 {
-    if (!m_form)
-        return -1;
-    try {
+    return guarded("GetInfo", std::int32_t(-1), [&]() -> std::int32_t {
+        if (!m_form)
+            return -1;
         info = Variant::arrayOf({Variant(m_form->UserID), Variant(m_form->CompanyID), Variant(m_form->ProgramCode),
                                  Variant(m_form->ProgramTitleRaw)});
         return 0;
-    } catch (const std::exception& error) {
-        m_lastError = error.what();
-        return -1;
-    }
+    });
 }
 
 bool TDLLRPCtrller::IsFormNil()

@@ -12,7 +12,8 @@ class TfrmBaseGene;
 /// The controller the host gets from GetController: it owns one condition form, creates
 /// it with the host's login, shows it, passes the host's requests to it, reports its
 /// life to the host (OnEvent) and keeps its result after it is gone. No exception leaves
-/// an operation the host calls: a failure gives the operation's "no" value.
+/// an operation the host calls: a failure gives the operation's "no" value, is kept as
+/// the last error and is written to the alert log.
 class TDLLRPCtrller : public TDLLBaseController {
 public:
     TDLLRPCtrller();
@@ -29,9 +30,9 @@ public:
     void FreeForm() override;
     std::int32_t GetInfo(Variant& info) override;
     bool IsFormNil() override;
-    void DoShow(toolkit::Component* sender) override;
-    void DoHide(toolkit::Component* sender) override;
-    void DoDestroy(toolkit::Component* sender) override;
+    void DoShow(FormObject* sender) override;
+    void DoHide(FormObject* sender) override;
+    void DoDestroy(FormObject* sender) override;
 
     TfrmBaseGene* Form() const { return m_form.get(); }
 
@@ -39,6 +40,12 @@ public:
     const std::string& lastError() const { return m_lastError; }
 
 private:
+    /// Runs one operation for the host: whatever it raises becomes `failed`, the last
+    /// error and a line in the alert log.
+    template <class Result, class Operation>
+    Result guarded(const char* operation, Result failed, Operation&& run) noexcept;
+    void recordFailure(const char* operation, const std::string& why) noexcept;
+
     using Handler = toolkit::Event<void(toolkit::Component&)>;
     toolkit::ComponentRef<TfrmBaseGene> m_form;
     Handler m_savedShow;

@@ -8,6 +8,7 @@
 #include "module/controls/kw_spin_edit.h"
 #include "module/controls/select_panel.h"
 #include "module/framework/control_access.h"
+#include "module/framework/late_bound.h"
 #include "platform/system_info.h"
 
 #include "appserver/client/server_connection.h"
@@ -285,14 +286,9 @@ bool TfrmBaseOpt::InitWithParams(const Variant& params)
 
 void TfrmBaseOpt::LoadPowerInfo()
 {
-    Variant power;
-    try {
-        power = invokeMember(AppServer, "GetPower", {Variant::arrayOf({DbName, UserID, ProgramCode, ""})});
-    } catch (const std::exception&) {
-        // No permission record: the lookup flags count as "N" and no data scope applies.
-        power = Variant();
-    }
-    StorePowerInfo(power);
+    // No permission record: the lookup flags count as "N" and no data scope applies.
+    StorePowerInfo(tryInvoke(AppServer, "GetPower", {Variant::arrayOf({DbName, UserID, ProgramCode, ""})})
+                       .value_or(Variant()));
 }
 
 void TfrmBaseOpt::AfterPowerInfo()

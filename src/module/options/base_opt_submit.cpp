@@ -8,6 +8,7 @@
 #include "module/env/date_routines.h"
 #include "module/env/text_routines.h"
 #include "module/framework/control_access.h"
+#include "module/framework/late_bound.h"
 #include "platform/text.h"
 
 #include "toolkit/button.h"
@@ -220,19 +221,9 @@ void TfrmBaseOpt::btnOkClick(Component& sender)
     if (!CollectConditions())
         return;
     const Variant wire = WidenVariant(Conditions, 936);
-    std::string answer;
-    try {
-        answer = invokeMember(AppServer, "Request", {wire}).toText();
-    } catch (const std::exception&) {
-        answer = "ERROR";
-    }
+    const std::string answer = tryInvoke(AppServer, "Request", {wire}).value_or(Variant("ERROR")).toText();
     if (sameTextAscii(answer, "ERROR")) {
-        std::string description;
-        try {
-            description = invokeMember(AppServer, "ErrorDescript").toText();
-        } catch (const std::exception&) {
-            description.clear();
-        }
+        const std::string description = tryInvoke(AppServer, "ErrorDescript").value_or(Variant("")).toText();
         ReportMessage("E;000013;" + description);
         return;
     }

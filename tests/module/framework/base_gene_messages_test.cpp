@@ -5,6 +5,7 @@
 #include "support/demo_company.h"
 
 #include "module/framework/base_gene.h"
+#include "module/framework/late_bound.h"
 #include "module/framework/message_format.h"
 
 #include "erpdb/database.h"
@@ -252,6 +253,23 @@ TEST_F(BaseGeneMessagesTest, AnErrorBoxGivesTheFocusBackToWhereTheUserWas)
     f.ReportMessage("E;000037");
     EXPECT_EQ(QApplication::focusWidget(), edit->widget()) << "an error box gives it back";
     toolkit::DialogService::setCurrent(previous);
+}
+
+TEST_F(BaseGeneMessagesTest, AFailedLateBoundCallIsLoggedWithItsReason)
+{
+    const Variant service(std::static_pointer_cast<Dispatch>(manager));
+    EXPECT_EQ(tryInvoke(service, "GetMessage", {Variant("E"), Variant("000037")}), Variant("必填栏位不可空白！"));
+    EXPECT_EQ(tryInvoke(service, "GetMessage", {Variant("E")}), std::nullopt) << "one argument short";
+    EXPECT_EQ(tryInvoke(service, "NoSuchMember"), std::nullopt);
+    EXPECT_FALSE(trySetMember(Variant(), "ProductID", Variant(1))) << "no object";
+    EXPECT_EQ(tryCreateObject("No.SuchClass"), std::nullopt);
+
+    const auto logs = installation.filesStartingWith(installation.clientFolder() + "Log", "Alert_LateBound_");
+    ASSERT_EQ(logs.size(), 1u);
+    const std::string log = test::TempDir::read(logs[0]);
+    for (const char* said : {"GetMessage failed: ", "NoSuchMember failed: ", "creating No.SuchClass failed: "})
+        EXPECT_NE(log.find(said), std::string::npos) << said << "\n" << log;
+    EXPECT_EQ(log.find("ProductID"), std::string::npos) << "a missing object is known, not logged";
 }
 
 } // namespace

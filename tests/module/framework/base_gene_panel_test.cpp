@@ -57,7 +57,7 @@ protected:
     }
     void TearDown() override
     {
-        delete form;
+        form->free();
         LocalisationTest::TearDown();
     }
 
@@ -209,7 +209,7 @@ TEST_F(BaseGeneFormTest, ALayerThatResizesAnArrayIsRefused)
 
     layered->fail = false;
     EXPECT_TRUE(layered->CollectConditions()) << layered->MessageCodes;
-    delete layered;
+    layered->free();
     toolkit::FormResources::unregister("TfrmResizing");
 }
 

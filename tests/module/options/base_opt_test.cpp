@@ -76,7 +76,7 @@ protected:
     void TearDown() override
     {
         if (form)
-            delete form.get();
+            form->free();
         LocalisationTest::TearDown();
     }
 
@@ -447,7 +447,7 @@ TEST_F(BaseOptFormTest, RunningWindowSwitchesItsAnimation)
     EXPECT_TRUE(window->running());
     window->RunningWindow(false);
     EXPECT_FALSE(window->running());
-    delete window;
+    window->free();
 }
 
 } // namespace
