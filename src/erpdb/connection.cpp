@@ -1,6 +1,7 @@
 #include "erpdb/connection.h"
 
 #include "erpdb/sql_text.h"
+#include "platform/text.h"
 
 namespace corvane::erpdb {
 
@@ -31,7 +32,7 @@ void Transaction::commit()
 bool startsWithSelect(std::string_view sql)
 {
     const std::string_view rest = detail::skipBlanksAndComments(sql);
-    if (rest.size() < 6 || !detail::equalsNoCase(rest.substr(0, 6), "select"))
+    if (rest.size() < 6 || !platform::equalsNoCase(rest.substr(0, 6), "select"))
         return false;
     return rest.size() == 6 || !detail::isIdentifierChar(rest[6]);
 }
@@ -39,7 +40,7 @@ bool startsWithSelect(std::string_view sql)
 int ResultSet::columnIndex(std::string_view name) const
 {
     for (std::size_t i = 0; i < columns.size(); ++i) {
-        if (detail::equalsNoCase(columns[i], name))
+        if (platform::equalsNoCase(columns[i], name))
             return static_cast<int>(i);
     }
     return -1;

@@ -1,6 +1,7 @@
 #include "erpdb/data_scope.h"
 
 #include "erpdb/sql_text.h"
+#include "platform/text.h"
 
 #include <charconv>
 
@@ -45,9 +46,9 @@ DataScope DataScope::parse(std::string_view text)
         return everything();
     if (values.empty())
         return DataScope(Mode::Nothing, {});
-    if (detail::equalsNoCase(mode, "KIND"))
+    if (platform::equalsNoCase(mode, "KIND"))
         return DataScope(Mode::Kinds, std::move(values));
-    if (detail::equalsNoCase(mode, "CODE"))
+    if (platform::equalsNoCase(mode, "CODE"))
         return DataScope(Mode::Codes, std::move(values));
     return DataScope(Mode::Nothing, {});
 }

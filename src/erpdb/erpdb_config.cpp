@@ -2,6 +2,7 @@
 
 #include "erpdb/sql_text.h"
 #include "platform/ini_file.h"
+#include "platform/text.h"
 
 #include <charconv>
 
@@ -47,9 +48,9 @@ ErpDbConfig ErpDbConfig::fromIni(const platform::IniFile& ini, const std::filesy
 
     ErpDbConfig config;
     const std::string backend = get("Backend");
-    if (backend.empty() || detail::equalsNoCase(backend, "SQLite"))
+    if (backend.empty() || platform::equalsNoCase(backend, "SQLite"))
         config.backend = Backend::SQLite;
-    else if (detail::equalsNoCase(backend, "PostgreSQL") || detail::equalsNoCase(backend, "Postgres"))
+    else if (platform::equalsNoCase(backend, "PostgreSQL") || platform::equalsNoCase(backend, "Postgres"))
         config.backend = Backend::PostgreSQL;
     else
         throw ConfigError(std::string("[") + ErpDbSection + "] Backend = " + backend

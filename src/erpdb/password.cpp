@@ -1,5 +1,7 @@
 #include "erpdb/password.h"
 
+#include "platform/base64.h"
+
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/rand.h>
@@ -18,31 +20,19 @@ constexpr int HashBytes = 32;
 // A stored hash with more work than this is refused rather than hanging a login.
 constexpr int MaxIterations = 10000000;
 
-std::string base64(const unsigned char* data, int size)
+// The salt or hash of a stored text: exactly `expected` bytes in strict base64.
+bool unbase64(std::string_view text, std::vector<unsigned char>& out, std::size_t expected)
 {
-    std::string out(static_cast<std::size_t>(4 * ((size + 2) / 3)) + 1, '\0');
-    const int written = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()), data, size);
-    out.resize(static_cast<std::size_t>(written));
-    return out;
+    const auto bytes = platform::base64Decode(text);
+    if (!bytes || bytes->size() != expected)
+        return false;
+    out.assign(bytes->begin(), bytes->end());
+    return true;
 }
 
-bool unbase64(std::string_view text, std::vector<unsigned char>& out, int expected)
+std::string base64(const unsigned char* data, int size)
 {
-    if (text.empty() || text.size() % 4 != 0)
-        return false;
-    out.assign(text.size() / 4 * 3 + 1, 0);
-    const int written = EVP_DecodeBlock(out.data(), reinterpret_cast<const unsigned char*>(text.data()),
-                                        static_cast<int>(text.size()));
-    if (written < 0)
-        return false;
-    // EVP_DecodeBlock counts the padding bytes as data.
-    int padding = 0;
-    for (auto it = text.rbegin(); it != text.rend() && *it == '='; ++it)
-        ++padding;
-    if (written - padding != expected)
-        return false;
-    out.resize(static_cast<std::size_t>(expected));
-    return true;
+    return platform::base64Encode(std::string_view(reinterpret_cast<const char*>(data), static_cast<std::size_t>(size)));
 }
 
 bool derive(std::string_view password, const unsigned char* salt, int iterations, unsigned char* hash)

@@ -2,6 +2,7 @@
 
 #include "erpdb/connection.h"
 #include "erpdb/sql_text.h"
+#include "platform/text.h"
 
 #include <array>
 #include <stdexcept>
@@ -64,7 +65,7 @@ constexpr std::array RecordSources = {
 const RecordSource& recordSource(std::string_view table, std::string_view kind)
 {
     for (const RecordSource& source : RecordSources) {
-        if (detail::equalsNoCase(source.table, table) && source.kind == kind)
+        if (platform::equalsNoCase(source.table, table) && source.kind == kind)
             return source;
     }
     throw UnknownRecordKind("no records of table \"" + std::string(table.substr(0, 40)) + "\" kind \""
@@ -130,8 +131,8 @@ std::vector<Row> findRecords(Connection& connection, std::string_view table, std
 
 bool hasLookup(std::string_view table, std::string_view kind)
 {
-    return (detail::equalsNoCase(table, "CMSMO") && kind == "02") || (detail::equalsNoCase(table, "CMSMS") && kind == "01")
-        || (detail::equalsNoCase(table, "KWTMA") && kind == "04");
+    return (platform::equalsNoCase(table, "CMSMO") && kind == "02") || (platform::equalsNoCase(table, "CMSMS") && kind == "01")
+        || (platform::equalsNoCase(table, "KWTMA") && kind == "04");
 }
 
 ResultSet lookupRows(Connection& connection, const LookupQuery& query)
@@ -139,7 +140,7 @@ ResultSet lookupRows(Connection& connection, const LookupQuery& query)
     std::string sql;
     Params params;
     const std::string filter = query.filter.empty() ? std::string() : query.filter.front();
-    if (detail::equalsNoCase(query.table, "CMSMO") && query.kind == "02") {
+    if (platform::equalsNoCase(query.table, "CMSMO") && query.kind == "02") {
         sql = InstitutionColumns;
         if (!filter.empty()) {
             params.emplace_back(filter);
@@ -148,7 +149,7 @@ ResultSet lookupRows(Connection& connection, const LookupQuery& query)
         query.scope.narrowInstitutions(sql, params, "i");
         addSearch(sql, params, query.search, "i.code", "i.name");
         sql += " ORDER BY i.code";
-    } else if (detail::equalsNoCase(query.table, "CMSMS") && query.kind == "01") {
+    } else if (platform::equalsNoCase(query.table, "CMSMS") && query.kind == "01") {
         sql = "SELECT s.code, s.title, s.line1, s.line2, s.line3 FROM note_texts s WHERE 1 = 1";
         if (!filter.empty()) {
             params.emplace_back(filter);
@@ -156,7 +157,7 @@ ResultSet lookupRows(Connection& connection, const LookupQuery& query)
         }
         addSearch(sql, params, query.search, "s.code", "s.title");
         sql += " ORDER BY s.kind, s.code";
-    } else if (detail::equalsNoCase(query.table, "KWTMA") && query.kind == "04") {
+    } else if (platform::equalsNoCase(query.table, "KWTMA") && query.kind == "04") {
         sql = std::string(UserColumns) + " AND u.active = 'Y'";
         addSearch(sql, params, query.search, "u.user_id", "u.name");
         sql += " ORDER BY u.user_id";

@@ -4,7 +4,6 @@
 
 namespace corvane::erpdb::detail {
 
-bool equalsNoCase(std::string_view a, std::string_view b);
 bool isIdentifierChar(char c);
 /// The text after leading blanks, "-- ..." line comments and "/* ... */" comments.
 /// An unterminated or nested block comment gives the empty text.

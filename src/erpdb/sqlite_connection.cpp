@@ -1,6 +1,7 @@
 #include "erpdb/sqlite_connection.h"
 
 #include "erpdb/sql_text.h"
+#include "platform/text.h"
 
 #include <sqlite3.h>
 
@@ -147,7 +148,7 @@ private:
         case SQLITE_RECURSIVE:
             return SQLITE_OK;
         case SQLITE_READ:
-            return a && equalsNoCase(a, CredentialsTable) ? SQLITE_DENY : SQLITE_OK;
+            return a && platform::equalsNoCase(a, CredentialsTable) ? SQLITE_DENY : SQLITE_OK;
         default:
             return SQLITE_DENY;
         }

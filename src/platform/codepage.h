@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/unicode.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,12 +19,6 @@ std::optional<std::u16string> decodeCodePage(std::string_view bytes, int codePag
 /// Encodes in a code page. Characters the code page lacks become "?" (the platform's
 /// default character); nullopt only for an unsupported code page or invalid UTF-16.
 std::optional<std::string> encodeCodePage(std::u16string_view text, int codePage);
-
-/// UTF-8 and UTF-16 of the program's own texts. Invalid sequences become U+FFFD.
-std::u16string utf8ToUtf16(std::string_view text);
-std::string utf16ToUtf8(std::u16string_view text);
-/// Appends one code point (at most U+10FFFF) as UTF-8.
-void appendUtf8(std::string& out, char32_t codePoint);
 
 /// A UTF-8 text re-encoded in a code page (GBK for 936), e.g. to measure its byte length.
 std::optional<std::string> utf8ToCodePage(std::string_view text, int codePage);

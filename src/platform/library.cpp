@@ -2,6 +2,7 @@
 
 #include "platform/paths.h"
 #include "platform/system_info.h"
+#include "platform/text.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -22,11 +23,7 @@ bool endsWithNoCase(std::string_view text, std::string_view suffix)
 {
     if (text.size() < suffix.size())
         return false;
-    return std::equal(suffix.begin(), suffix.end(), text.end() - static_cast<std::ptrdiff_t>(suffix.size()),
-                      [](char a, char b) {
-                          const auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; };
-                          return lower(a) == lower(b);
-                      });
+    return equalsNoCase(text.substr(text.size() - suffix.size()), suffix);
 }
 
 // This layer is linked statically into each module (the plug-in, the SDK, a server),

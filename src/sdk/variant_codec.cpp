@@ -1,6 +1,7 @@
 #include <corvane/variant_codec.h>
 
-#include "platform/codepage.h"
+#include "platform/base64.h"
+#include "platform/unicode.h"
 
 #include <array>
 #include <charconv>
@@ -14,148 +15,6 @@ namespace corvane {
 namespace {
 
 constexpr int MaxDimensions = 64;
-
-// ---------------------------------------------------------------- UTF-8 and base64
-
-/// Length of the valid UTF-8 sequence at `pos`, 0 when there is none (overlong forms,
-/// surrogates and values past U+10FFFF are invalid).
-std::size_t utf8SequenceLength(std::string_view s, std::size_t pos, char32_t* codePoint = nullptr)
-{
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
-    const unsigned char lead = byte(pos);
-    std::size_t length;
-    char32_t value;
-    if (lead < 0x80) {
-        if (codePoint)
-            *codePoint = lead;
-        return 1;
-    } else if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-        value = lead & 0x1F;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        value = lead & 0x0F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        value = lead & 0x07;
-    } else {
-        return 0;
-    }
-    if (pos + length > s.size())
-        return 0;
-    for (std::size_t i = 1; i < length; ++i) {
-        if ((byte(pos + i) & 0xC0) != 0x80)
-            return 0;
-        value = (value << 6) | (byte(pos + i) & 0x3F);
-    }
-    if ((length == 3 && (value < 0x800 || (value >= 0xD800 && value <= 0xDFFF))) || (length == 4 && (value < 0x10000 || value > 0x10FFFF)))
-        return 0;
-    if (codePoint)
-        *codePoint = value;
-    return length;
-}
-
-bool isValidUtf8(std::string_view s)
-{
-    for (std::size_t pos = 0; pos < s.size();) {
-        const std::size_t length = utf8SequenceLength(s, pos);
-        if (length == 0)
-            return false;
-        pos += length;
-    }
-    return true;
-}
-
-void appendUtf16(std::u16string& out, char32_t c)
-{
-    if (c < 0x10000) {
-        out += static_cast<char16_t>(c);
-    } else {
-        c -= 0x10000;
-        out += static_cast<char16_t>(0xD800 | (c >> 10));
-        out += static_cast<char16_t>(0xDC00 | (c & 0x3FF));
-    }
-}
-
-constexpr char Base64Alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-
-std::string base64Encode(std::string_view bytes)
-{
-    std::string out;
-    out.reserve((bytes.size() + 2) / 3 * 4);
-    std::size_t i = 0;
-    const auto at = [&](std::size_t k) { return static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[k])); };
-    for (; i + 3 <= bytes.size(); i += 3) {
-        const std::uint32_t n = (at(i) << 16) | (at(i + 1) << 8) | at(i + 2);
-        for (int shift = 18; shift >= 0; shift -= 6)
-            out += Base64Alphabet[(n >> shift) & 0x3F];
-    }
-    if (i + 1 == bytes.size()) {
-        const std::uint32_t n = at(i) << 16;
-        out += Base64Alphabet[(n >> 18) & 0x3F];
-        out += Base64Alphabet[(n >> 12) & 0x3F];
-        out += "==";
-    } else if (i + 2 == bytes.size()) {
-        const std::uint32_t n = (at(i) << 16) | (at(i + 1) << 8);
-        out += Base64Alphabet[(n >> 18) & 0x3F];
-        out += Base64Alphabet[(n >> 12) & 0x3F];
-        out += Base64Alphabet[(n >> 6) & 0x3F];
-        out += '=';
-    }
-    return out;
-}
-
-int base64Value(char c)
-{
-    if (c >= 'A' && c <= 'Z')
-        return c - 'A';
-    if (c >= 'a' && c <= 'z')
-        return c - 'a' + 26;
-    if (c >= '0' && c <= '9')
-        return c - '0' + 52;
-    if (c == '+')
-        return 62;
-    if (c == '/')
-        return 63;
-    return -1;
-}
-
-/// Strict: padded to a multiple of four, no blanks, unused bits zero.
-bool base64Decode(std::string_view text, std::string& out)
-{
-    if (text.size() % 4 != 0)
-        return false;
-    out.clear();
-    out.reserve(text.size() / 4 * 3);
-    for (std::size_t i = 0; i < text.size(); i += 4) {
-        const bool last = i + 4 == text.size();
-        int v[4];
-        int padding = 0;
-        for (int k = 0; k < 4; ++k) {
-            const char c = text[i + static_cast<std::size_t>(k)];
-            if (c == '=' && last && k >= 2) {
-                v[k] = 0;
-                ++padding;
-                continue;
-            }
-            if (padding > 0)
-                return false;
-            v[k] = base64Value(c);
-            if (v[k] < 0)
-                return false;
-        }
-        const std::uint32_t n = (static_cast<std::uint32_t>(v[0]) << 18) | (static_cast<std::uint32_t>(v[1]) << 12)
-                                | (static_cast<std::uint32_t>(v[2]) << 6) | static_cast<std::uint32_t>(v[3]);
-        if ((padding == 1 && (n & 0xFF) != 0) || (padding == 2 && (n & 0xFFFF) != 0))
-            return false;
-        out += static_cast<char>((n >> 16) & 0xFF);
-        if (padding < 2)
-            out += static_cast<char>((n >> 8) & 0xFF);
-        if (padding < 1)
-            out += static_cast<char>(n & 0xFF);
-    }
-    return true;
-}
 
 // ---------------------------------------------------------------- writing
 
@@ -184,7 +43,7 @@ void writeUtf8String(std::string& out, std::string_view text)
     out += '"';
     for (std::size_t pos = 0; pos < text.size();) {
         char32_t c = 0;
-        pos += utf8SequenceLength(text, pos, &c); // checked valid by the caller
+        pos += platform::readUtf8(text.substr(pos), c); // checked valid by the caller
         appendEscaped(out, c);
     }
     out += '"';
@@ -251,11 +110,11 @@ void write(std::string& out, const Variant& value, int depth, int maxDepth)
         return;
     case Variant::Kind::Text: {
         const std::string& text = *value.asText();
-        if (isValidUtf8(text)) {
+        if (platform::isValidUtf8(text)) {
             writeUtf8String(out, text);
         } else {
             out += "{\"bytes\":\"";
-            out += base64Encode(text);
+            out += platform::base64Encode(text);
             out += "\"}";
         }
         return;
@@ -488,11 +347,11 @@ private:
                 continue;
             }
             char32_t codePoint = 0;
-            const std::size_t length = utf8SequenceLength(m_text, m_pos, &codePoint);
+            const std::size_t length = platform::readValidUtf8(std::string_view(m_text).substr(m_pos), codePoint);
             if (length == 0)
                 fail("invalid UTF-8");
             m_pos += length;
-            appendUtf16(units, codePoint);
+            platform::appendUtf16(units, codePoint);
         }
     }
 
@@ -552,10 +411,10 @@ private:
             return Variant(readUnits());
         if (tag == "bytes") {
             const std::string encoded = readUtf8String();
-            std::string bytes;
-            if (!base64Decode(encoded, bytes))
+            auto bytes = platform::base64Decode(encoded);
+            if (!bytes)
                 fail("not base64");
-            return Variant(std::move(bytes));
+            return Variant(std::move(*bytes));
         }
         fail("an unknown tag \"" + tag.substr(0, 40) + "\"");
     }

@@ -2,6 +2,7 @@
 
 #include "toolkit/component.h"
 #include "toolkit/property_table.h"
+#include "platform/text.h"
 
 #include <iterator>
 
@@ -80,7 +81,7 @@ std::optional<std::string> colorName(Color color)
 std::optional<Color> colorFromName(std::string_view name)
 {
     for (const NamedColor& c : namedColors)
-        if (sameText(c.name, name))
+        if (platform::equalsNoCase(c.name, name))
             return Color(std::int32_t(c.value));
     return std::nullopt;
 }

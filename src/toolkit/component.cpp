@@ -1,33 +1,10 @@
 #include "toolkit/component.h"
 
+#include "platform/text.h"
+
 #include <algorithm>
 
 namespace corvane::toolkit {
-
-bool sameText(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z')
-            x = char(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z')
-            y = char(y - 'A' + 'a');
-        if (x != y)
-            return false;
-    }
-    return true;
-}
-
-std::string lowerAscii(std::string_view text)
-{
-    std::string out(text);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z')
-            c = char(c - 'A' + 'a');
-    return out;
-}
 
 bool isValidIdentifier(std::string_view name)
 {
@@ -139,7 +116,7 @@ Component* Component::findComponent(std::string_view name) const
     if (name.empty())
         return nullptr;
     for (Component* c : m_components)
-        if (sameText(c->m_name, name))
+        if (platform::equalsNoCase(c->m_name, name))
             return c;
     return nullptr;
 }

@@ -112,9 +112,6 @@ ComponentRef<T>::ComponentRef(T* component)
         m_cell = static_cast<const Component*>(component)->liveness();
 }
 
-/// Compares names the old toolkit's way: ASCII letters without case.
-CORVANE_TOOLKIT_API bool sameText(std::string_view a, std::string_view b);
-CORVANE_TOOLKIT_API std::string lowerAscii(std::string_view text);
 /// A component name: a letter or "_" followed by letters, digits and "_".
 CORVANE_TOOLKIT_API bool isValidIdentifier(std::string_view name);
 

@@ -23,6 +23,7 @@
 #include "toolkit/tab_sheet.h"
 #include "toolkit/tool_bar.h"
 #include "toolkit/tool_button.h"
+#include "platform/text.h"
 
 #include <algorithm>
 
@@ -70,7 +71,7 @@ ComponentRegistry& ComponentRegistry::instance()
 void ComponentRegistry::add(const std::string& className, Factory factory)
 {
     for (Entry& e : m_entries)
-        if (sameText(e.name, className)) {
+        if (platform::equalsNoCase(e.name, className)) {
             e.factory = std::move(factory);
             return;
         }
@@ -80,7 +81,7 @@ void ComponentRegistry::add(const std::string& className, Factory factory)
 const ComponentRegistry::Entry* ComponentRegistry::find(std::string_view className) const
 {
     for (const Entry& e : m_entries)
-        if (sameText(e.name, className))
+        if (platform::equalsNoCase(e.name, className))
             return &e;
     return nullptr;
 }
@@ -101,7 +102,7 @@ std::vector<std::string> ComponentRegistry::classNames() const
 {
     std::vector<std::string> out = m_fallback ? m_fallback->classNames() : std::vector<std::string>{};
     for (const Entry& e : m_entries)
-        if (std::none_of(out.begin(), out.end(), [&](const std::string& name) { return sameText(name, e.name); }))
+        if (std::none_of(out.begin(), out.end(), [&](const std::string& name) { return platform::equalsNoCase(name, e.name); }))
             out.push_back(e.name);
     return out;
 }

@@ -5,6 +5,7 @@
 #include "toolkit/form.h"
 #include "toolkit/menu.h"
 #include "toolkit/widget_bridge.h"
+#include "platform/text.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -70,7 +71,7 @@ const IntegerNames& cursorNames()
         },
         [](std::string_view name) -> std::optional<std::int64_t> {
             for (const CursorName& c : cursors)
-                if (sameText(c.name, name))
+                if (platform::equalsNoCase(c.name, name))
                     return c.value;
             return std::nullopt;
         }};

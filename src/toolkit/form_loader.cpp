@@ -2,6 +2,7 @@
 
 #include "toolkit/component_registry.h"
 #include "toolkit/form.h"
+#include "platform/text.h"
 
 #include <QFile>
 
@@ -35,29 +36,29 @@ std::optional<std::string> readWhole(const QString& path)
 
 bool endsWithNoCase(std::string_view text, std::string_view suffix)
 {
-    return text.size() > suffix.size() && sameText(text.substr(text.size() - suffix.size()), suffix);
+    return text.size() > suffix.size() && platform::equalsNoCase(text.substr(text.size() - suffix.size()), suffix);
 }
 
 } // namespace
 
 void FormResources::registerText(const std::string& className, std::string text, std::string fileName)
 {
-    registered()[lowerAscii(className)] = Registered{std::move(text), {}, std::move(fileName)};
+    registered()[platform::lowered(className)] = Registered{std::move(text), {}, std::move(fileName)};
 }
 
 void FormResources::registerFile(const std::string& className, const std::string& path)
 {
-    registered()[lowerAscii(className)] = Registered{{}, path, path};
+    registered()[platform::lowered(className)] = Registered{{}, path, path};
 }
 
 void FormResources::unregister(const std::string& className)
 {
-    registered().erase(lowerAscii(className));
+    registered().erase(platform::lowered(className));
 }
 
 std::optional<FormResources::Resource> FormResources::find(std::string_view className)
 {
-    auto it = registered().find(lowerAscii(className));
+    auto it = registered().find(platform::lowered(className));
     if (it != registered().end()) {
         if (it->second.path.empty())
             return Resource{it->second.text, it->second.fileName};
@@ -253,8 +254,8 @@ private:
                 case K::Float: info.setValue(target, corvane::Variant(v.number)); return;
                 case K::String: info.setValue(target, corvane::Variant(v.text)); return;
                 case K::Identifier:
-                    if (sameText(v.text, "True") || sameText(v.text, "False")) {
-                        info.setValue(target, corvane::Variant(sameText(v.text, "True")));
+                    if (platform::equalsNoCase(v.text, "True") || platform::equalsNoCase(v.text, "False")) {
+                        info.setValue(target, corvane::Variant(platform::equalsNoCase(v.text, "True")));
                         return;
                     }
                     break;
@@ -345,7 +346,7 @@ private:
         for (const Fixup& f : m_fixups) {
             if (!f.holder)
                 continue;
-            Component* target = sameText(m_form.name(), f.target) ? &m_form : m_form.findComponent(f.target);
+            Component* target = platform::equalsNoCase(m_form.name(), f.target) ? &m_form : m_form.findComponent(f.target);
             if (!target)
                 throw ResourceError(f.file, f.line, "property \"" + f.path + "\" of " + f.holder->displayName()
                                                         + ": no component named " + f.target);
@@ -397,7 +398,7 @@ void FormLoader::loadClassChain(Form& form)
 {
     std::vector<std::pair<ResourceNode, std::string>> chain;
     for (const PropertyTable* t = &form.propertyTable(); t; t = t->parent()) {
-        if (sameText(t->className(), Form::properties().className()))
+        if (platform::equalsNoCase(t->className(), Form::properties().className()))
             break;
         auto resource = FormResources::find(t->className());
         if (!resource)

@@ -1,6 +1,7 @@
 #include "toolkit/menu.h"
 
 #include "toolkit/property_table.h"
+#include "platform/text.h"
 
 #include <QAction>
 #include <QMenu>
@@ -55,13 +56,13 @@ int textToShortCut(std::string_view text)
 {
     int bits = 0;
     while (true) {
-        if (text.size() > 6 && sameText(text.substr(0, 6), "Shift+")) {
+        if (text.size() > 6 && platform::equalsNoCase(text.substr(0, 6), "Shift+")) {
             bits |= ShortCutBits::Shift;
             text.remove_prefix(6);
-        } else if (text.size() > 5 && sameText(text.substr(0, 5), "Ctrl+")) {
+        } else if (text.size() > 5 && platform::equalsNoCase(text.substr(0, 5), "Ctrl+")) {
             bits |= ShortCutBits::Ctrl;
             text.remove_prefix(5);
-        } else if (text.size() > 4 && sameText(text.substr(0, 4), "Alt+")) {
+        } else if (text.size() > 4 && platform::equalsNoCase(text.substr(0, 4), "Alt+")) {
             bits |= ShortCutBits::Alt;
             text.remove_prefix(4);
         } else {
@@ -69,17 +70,15 @@ int textToShortCut(std::string_view text)
         }
     }
     if (text.size() == 1) {
-        char c = text[0];
-        if (c >= 'a' && c <= 'z')
-            c = char(c - 'a' + 'A');
+        const char c = platform::upperAscii(text[0]);
         if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))
             return bits | c;
     }
     for (int f = 1; f <= 12; ++f)
-        if (sameText(text, "F" + std::to_string(f)))
+        if (platform::equalsNoCase(text, "F" + std::to_string(f)))
             return bits | (Key::F1 + f - 1);
     for (const KeyName& k : keyNames)
-        if (sameText(text, k.name))
+        if (platform::equalsNoCase(text, k.name))
             return bits | k.key;
     return 0;
 }

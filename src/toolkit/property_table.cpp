@@ -1,6 +1,7 @@
 #include "toolkit/property_table.h"
 
 #include "platform/text.h"
+#include "platform/unicode.h"
 #include "toolkit/color.h"
 #include "toolkit/component.h"
 
@@ -15,32 +16,22 @@ namespace detail {
 
 std::string toUtf8(const std::u16string& text)
 {
-    return QString::fromUtf16(text.data(), qsizetype(text.size())).toStdString();
+    return platform::utf16ToUtf8(text);
 }
 
 std::u16string toUtf16(std::string_view text)
 {
-    const QString s = QString::fromUtf8(text.data(), qsizetype(text.size()));
-    return std::u16string(reinterpret_cast<const char16_t*>(s.utf16()), std::size_t(s.size()));
+    return platform::utf8ToUtf16(text);
 }
 
 } // namespace detail
 
 namespace {
 
-std::string_view trimmed(std::string_view text)
-{
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
-        text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
-        text.remove_suffix(1);
-    return text;
-}
-
 // A number as the old toolkit reads one; `hex` tells whether it was written in hexadecimal.
 std::optional<std::int64_t> parseNumber(std::string_view text, bool& hex)
 {
-    std::string_view digits = trimmed(text);
+    std::string_view digits = platform::trimmed(text);
     if (!digits.empty() && (digits.front() == '-' || digits.front() == '+'))
         digits.remove_prefix(1);
     hex = digits.starts_with('$') || digits.starts_with("0x") || digits.starts_with("0X");
@@ -89,9 +80,9 @@ void PropertyInfo::requireWritable(const Persistent& object) const
 
 std::optional<std::int64_t> PropertyInfo::ordinalOf(std::string_view name) const
 {
-    name = trimmed(name);
+    name = platform::trimmed(name);
     for (std::size_t i = 0; i < m_names.size(); ++i)
-        if (sameText(m_names[i], name))
+        if (platform::equalsNoCase(m_names[i], name))
             return std::int64_t(i);
     return std::nullopt;
 }
@@ -108,7 +99,7 @@ std::int64_t PropertyInfo::parseInteger(const Persistent& object, std::string_vi
     bool hex = false;
     std::optional<std::int64_t> v = parseNumber(text, hex);
     if (!v && m_integerNames.fromName)
-        v = m_integerNames.fromName(trimmed(text));
+        v = m_integerNames.fromName(platform::trimmed(text));
     if (!v)
         fail(object, "\"" + std::string(text) + "\" is no Integer value");
     // "$80000005" names a system colour: hexadecimal texts wrap into 32 bits.
@@ -119,16 +110,16 @@ std::int64_t PropertyInfo::parseInteger(const Persistent& object, std::string_vi
 
 std::int64_t PropertyInfo::parseSet(const Persistent& object, std::string_view text) const
 {
-    std::string_view t = trimmed(text);
+    std::string_view t = platform::trimmed(text);
     if (!t.empty() && t.front() == '[') {
         if (t.back() != ']')
             fail(object, "\"" + std::string(text) + "\" is no set (missing \"]\")");
         t = t.substr(1, t.size() - 2);
     }
     std::int64_t bits = 0;
-    while (!trimmed(t).empty()) {
+    while (!platform::trimmed(t).empty()) {
         std::size_t comma = t.find(',');
-        std::string_view element = trimmed(t.substr(0, comma));
+        std::string_view element = platform::trimmed(t.substr(0, comma));
         std::optional<std::int64_t> bit = ordinalOf(element);
         if (!bit)
             fail(object, "\"" + std::string(element) + "\" is no element of this set");
@@ -136,7 +127,7 @@ std::int64_t PropertyInfo::parseSet(const Persistent& object, std::string_view t
         if (comma == std::string_view::npos)
             break;
         t.remove_prefix(comma + 1);
-        if (trimmed(t).empty())
+        if (platform::trimmed(t).empty())
             fail(object, "\"" + std::string(text) + "\" ends with a comma");
     }
     return bits;
@@ -222,7 +213,7 @@ void PropertyInfo::setText(Persistent& object, std::string_view text) const
         setOrdinal(object, parseSet(object, text));
         return;
     case PropertyKind::Float: {
-        std::string_view t = trimmed(text);
+        std::string_view t = platform::trimmed(text);
         double v = 0;
         auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
         if (t.empty() || ec != std::errc() || end != t.data() + t.size())
@@ -244,7 +235,7 @@ void PropertyInfo::setText(Persistent& object, std::string_view text) const
             p->setObjectText(text);
             return;
         }
-        std::string_view name = trimmed(text);
+        std::string_view name = platform::trimmed(text);
         if (name.empty()) {
             setReference(object, nullptr);
             return;
@@ -253,14 +244,14 @@ void PropertyInfo::setText(Persistent& object, std::string_view text) const
         Component* root = holder ? holder->root() : nullptr;
         Component* target = nullptr;
         if (root)
-            target = sameText(root->name(), name) ? root : root->findComponent(name);
+            target = platform::equalsNoCase(root->name(), name) ? root : root->findComponent(name);
         if (!target)
             fail(object, "no component named \"" + std::string(name) + "\"");
         setReference(object, target);
         return;
     }
     case PropertyKind::Method: {
-        std::string_view name = trimmed(text);
+        std::string_view name = platform::trimmed(text);
         if (name.empty()) {
             m_setEvent(object, std::any());
             return;
@@ -422,14 +413,14 @@ PropertyTable PropertyTable::derive(std::string className, const PropertyTable& 
 bool PropertyTable::inheritsFrom(std::string_view className) const
 {
     for (const PropertyTable* t = this; t; t = t->m_parent)
-        if (sameText(t->m_className, className))
+        if (platform::equalsNoCase(t->m_className, className))
             return true;
     return false;
 }
 
 PropertyTable& PropertyTable::insert(PropertyInfo info)
 {
-    const std::string key = lowerAscii(info.m_name);
+    const std::string key = platform::lowered(info.m_name);
     auto it = m_index.find(key);
     if (it != m_index.end()) {
         m_properties[it->second] = std::move(info);
@@ -442,7 +433,7 @@ PropertyTable& PropertyTable::insert(PropertyInfo info)
 
 const PropertyInfo* PropertyTable::find(std::string_view name) const
 {
-    const std::string key = lowerAscii(name);
+    const std::string key = platform::lowered(name);
     for (const PropertyTable* t = this; t; t = t->m_parent) {
         auto it = t->m_index.find(key);
         if (it != t->m_index.end())
@@ -470,7 +461,7 @@ const HandlerInfo* PropertyTable::findHandler(std::string_view name) const
 {
     for (const PropertyTable* t = this; t; t = t->m_parent)
         for (const HandlerInfo& h : t->m_handlers)
-            if (sameText(h.name, name))
+            if (platform::equalsNoCase(h.name, name))
                 return &h;
     return nullptr;
 }
@@ -479,7 +470,7 @@ const FieldInfo* PropertyTable::findField(std::string_view name) const
 {
     for (const PropertyTable* t = this; t; t = t->m_parent)
         for (const FieldInfo& f : t->m_fields)
-            if (sameText(f.name, name))
+            if (platform::equalsNoCase(f.name, name))
                 return &f;
     return nullptr;
 }
@@ -496,7 +487,7 @@ const IntegerNames& modalResultNames()
         },
         [](std::string_view name) -> std::optional<std::int64_t> {
             for (std::size_t i = 0; i < std::size(names); ++i)
-                if (sameText(names[i], name))
+                if (platform::equalsNoCase(names[i], name))
                     return std::int64_t(i);
             return std::nullopt;
         }};
@@ -516,7 +507,7 @@ ResolvedProperty resolvePropertyPath(Persistent& root, std::string_view path)
     std::string_view rest = path;
     while (true) {
         std::size_t dot = rest.find('.');
-        std::string_view segment = trimmed(rest.substr(0, dot));
+        std::string_view segment = platform::trimmed(rest.substr(0, dot));
         if (segment.empty())
             throw PropertyError(root.displayName() + ": property path \"" + std::string(path) + "\" has an empty segment");
         const PropertyInfo* info = findProperty(*object, segment);

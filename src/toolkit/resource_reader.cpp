@@ -120,13 +120,8 @@ private:
         skipBlanks();
         if (m_text.substr(m_pos, word.size()).size() != word.size())
             return false;
-        for (std::size_t i = 0; i < word.size(); ++i) {
-            char c = m_text[m_pos + i];
-            if (c >= 'A' && c <= 'Z')
-                c = char(c - 'A' + 'a');
-            if (c != word[i])
-                return false;
-        }
+        if (!platform::equalsNoCase(m_text.substr(m_pos, word.size()), word))
+            return false;
         const char after = peek(word.size());
         if (isLetter(after) || isDigit(after))
             return false;

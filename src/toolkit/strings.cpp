@@ -2,6 +2,7 @@
 
 #include "toolkit/component.h"
 #include "toolkit/property_table.h"
+#include "platform/text.h"
 
 #include <stdexcept>
 
@@ -71,7 +72,7 @@ int Strings::indexOf(std::string_view text) const
 {
     const int n = count();
     for (int i = 0; i < n; ++i)
-        if (sameText(get(i), text))
+        if (platform::equalsNoCase(get(i), text))
             return i;
     return -1;
 }
@@ -82,7 +83,7 @@ int Strings::indexOfName(std::string_view name) const
     for (int i = 0; i < n; ++i) {
         const std::string line = get(i);
         const std::size_t eq = line.find('=');
-        if (eq != std::string::npos && sameText(std::string_view(line).substr(0, eq), name))
+        if (eq != std::string::npos && platform::equalsNoCase(std::string_view(line).substr(0, eq), name))
             return i;
     }
     return -1;

@@ -1,6 +1,7 @@
 #include "appserver/client/remote_app_server.h"
 
 #include "appserver/variant_wire.h"
+#include "platform/text.h"
 
 #include <grpcpp/grpcpp.h>
 
@@ -33,9 +34,7 @@ void RemoteAppServer::failHere(std::string text)
 
 Variant RemoteAppServer::invoke(std::string_view member, std::vector<Variant>& args)
 {
-    if (args.empty() && member.size() == 13 && std::equal(member.begin(), member.end(), "errordescript", [](char a, char b) {
-            return (a >= 'A' && a <= 'Z' ? a - 'A' + 'a' : a) == b;
-        })) {
+    if (args.empty() && platform::equalsNoCase(member, "ErrorDescript")) {
         const std::lock_guard lock(m_mutex);
         if (!m_localError.empty())
             return Variant(m_localError);

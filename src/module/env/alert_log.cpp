@@ -1,9 +1,9 @@
 #include "module/env/alert_log.h"
 
 #include "module/env/folder_routines.h"
-#include "module/env/text_util.h"
 #include "platform/paths.h"
 #include "platform/system_info.h"
+#include "platform/text.h"
 
 #include <corvane/datetime.h>
 
@@ -108,7 +108,7 @@ void errorReport(const std::exception* error, std::string_view source, std::stri
             detail::writeGeneratorLogAt(text, fixedTime ? *fixedTime : currentDateTime());
         };
         std::string heading(HyphenRule);
-        if (!detail::trimmed(source).empty()) {
+        if (!platform::trimmedControls(source).empty()) {
             heading += " on ";
             heading += source;
             heading += ' ';
@@ -121,7 +121,7 @@ void errorReport(const std::exception* error, std::string_view source, std::stri
             write("Exception is " + typeNameOf(*error) + "\r\nMessage 01: " + error->what());
             write("ErrorMessage Count: 1");
         }
-        if (!detail::trimmed(message).empty())
+        if (!platform::trimmedControls(message).empty())
             write("Programer Message: " + std::string(message));
     } catch (...) {
         // a report that cannot be written is skipped

@@ -1,9 +1,9 @@
 #include "module/env/corvane_ini.h"
 
-#include "module/env/text_util.h"
 #include "platform/paths.h"
 #include "platform/registry.h"
 #include "platform/system_info.h"
+#include "platform/unicode.h"
 
 namespace corvane::module {
 
@@ -38,7 +38,7 @@ platform::IniFile CorvaneIni::loadSettings(const std::string& folder, std::strin
     ProfileFolder = folder;
     if (!ProfileType.empty() && ProfileType != "0") {
         ProfileFolder = folder + "Profile/" +
-                        std::string(detail::firstCharacters(platform::loginName(), MaxProfileNameLength)) + "/";
+                        std::string(platform::utf8Prefix(platform::loginName(), MaxProfileNameLength)) + "/";
     }
     // Settings files copied from the old system may differ in letter case.
     auto file = platform::findFileNoCase(ProfileFolder, fileName);

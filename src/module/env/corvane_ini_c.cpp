@@ -1,7 +1,7 @@
 #include "module/env/corvane_ini_c.h"
 
 #include "module/env/text_routines.h"
-#include "module/env/text_util.h"
+#include "platform/text.h"
 
 #include <limits>
 #include <vector>
@@ -17,7 +17,7 @@ int serverPort(const platform::IniFile& settings)
     const auto text = settings.value("Server Information", "ServerPort");
     if (!text)
         return DefaultServerPort;
-    const auto port = detail::parseInteger(detail::trimmed(*text));
+    const auto port = platform::parseDecimal(platform::trimmedControls(*text));
     if (!port || *port < std::numeric_limits<int>::min() || *port > std::numeric_limits<int>::max())
         return DefaultServerPort;
     return static_cast<int>(*port);
@@ -25,7 +25,7 @@ int serverPort(const platform::IniFile& settings)
 
 Variant serverList(const platform::IniFile& settings)
 {
-    std::string names(detail::trimmed(settings.value("Server Information", "ComputerName", "127.0.0.1")));
+    std::string names(platform::trimmedControls(settings.value("Server Information", "ComputerName", "127.0.0.1")));
     if (!names.empty() && names.back() == ';')
         names.pop_back();
     if (names.empty())

@@ -1,7 +1,8 @@
 #include "module/env/date_routines.h"
 
 #include "module/env/text_routines.h"
-#include "module/env/text_util.h"
+#include "platform/text.h"
+#include "platform/unicode.h"
 
 #include <corvane/datetime.h>
 
@@ -49,7 +50,7 @@ int datePart(std::string_view text, std::size_t pos, std::size_t length)
 {
     if (pos >= text.size())
         return 0;
-    const auto value = detail::parseInteger(text.substr(pos, length));
+    const auto value = platform::parseDecimal(text.substr(pos, length));
     return value && *value >= INT32_MIN && *value <= INT32_MAX ? static_cast<int>(*value) : 0;
 }
 
@@ -105,7 +106,7 @@ std::optional<DateTimeParts> addMonths(DateTimeParts t, std::int64_t count)
 // The first UTF-8 character of the separator.
 std::string_view separatorChar(std::string_view separator)
 {
-    return detail::firstCharacters(separator, 1);
+    return platform::utf8Prefix(separator, 1);
 }
 
 std::string padded(int value, int width)
@@ -132,7 +133,7 @@ std::string joined(std::string_view separator, std::initializer_list<std::pair<i
 // An integer of a date field; -1 when it is not a number (or does not fit).
 std::int64_t fieldNumber(std::string_view field)
 {
-    return detail::parseInteger(detail::trimmed(field)).value_or(-1);
+    return platform::parseDecimal(platform::trimmedControls(field)).value_or(-1);
 }
 
 } // namespace
@@ -167,15 +168,15 @@ std::string AddToDateText(const Variant& date, std::string_view unit, std::int64
         const auto start = splitDate(*value);
         if (!start)
             return {};
-        if (detail::equalsNoCase(unit, "D")) {
+        if (platform::equalsNoCase(unit, "D")) {
             const auto parts = splitDay(std::trunc(*value) + static_cast<double>(count));
             return parts ? eightDigits(*parts) : std::string();
         }
-        if (detail::equalsNoCase(unit, "M")) {
+        if (platform::equalsNoCase(unit, "M")) {
             const auto parts = addMonths(*start, count);
             return parts ? eightDigits(*parts) : std::string();
         }
-        if (detail::equalsNoCase(unit, "Y")) {
+        if (platform::equalsNoCase(unit, "Y")) {
             const std::int64_t year = std::int64_t(start->year) + (count > 20000 ? 20000 : count < -20000 ? -20000 : count);
             if (year < 1 || year > 9999)
                 return {};
@@ -233,7 +234,7 @@ std::string FormatYearMonthByStyle(int style, std::string_view separator, double
 double ParseDateByStyle(std::string_view text, int style, std::string_view separator)
 {
     try {
-        if (detail::trimmed(text).empty())
+        if (platform::trimmedControls(text).empty())
             return 0;
         std::string rest(text);
         const std::int64_t a = fieldNumber(SplitFirst(rest, separator));

@@ -1,7 +1,7 @@
 #include "module/env/text_routines.h"
 
-#include "module/env/text_util.h"
 #include "platform/codepage.h"
+#include "platform/text.h"
 
 #include <charconv>
 #include <system_error>
@@ -128,13 +128,13 @@ std::string SplitFirst(std::string& text, std::string_view separator)
 std::string ReplaceAll(std::string_view text, std::string_view oldText, std::string_view newText, bool trim)
 {
     std::string result;
-    if (oldText.empty() || detail::equalsNoCase(oldText, newText))
+    if (oldText.empty() || platform::equalsNoCase(oldText, newText))
         result = text;
     else if (newText.find(oldText) != std::string_view::npos)
         result = replaceOnce(text, oldText, newText);
     else
         result = replaceRepeatedly(std::string(text), oldText, newText);
-    return trim ? std::string(detail::trimmed(result)) : result;
+    return trim ? std::string(platform::trimmedControls(result)) : result;
 }
 
 std::u16string JoinCounted(std::string_view prefix, const Variant& array)
@@ -174,7 +174,7 @@ std::string ButtonCaption(std::string_view name)
 
 double TextToFloatDef(std::string_view text, double fallback)
 {
-    std::string_view s = detail::trimmed(text);
+    std::string_view s = platform::trimmedControls(text);
     if (!isDecimalNumber(s))
         return fallback;
     if (s.front() == '+')

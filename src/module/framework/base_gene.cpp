@@ -19,6 +19,7 @@
 #include "toolkit/speed_button.h"
 #include "toolkit/string_grid.h"
 #include "toolkit/tab_sheet.h"
+#include "platform/text.h"
 
 #include <corvane/class_registry.h>
 #include <corvane/dispatch.h>
@@ -43,7 +44,7 @@ constexpr const char* StandaloneCompany = "DEMO";
 
 bool isLibraryExtension(const std::string& extension)
 {
-    return sameTextAscii(extension, ".so") || sameTextAscii(extension, ".dll") || sameTextAscii(extension, ".dylib");
+    return platform::equalsNoCase(extension, ".so") || platform::equalsNoCase(extension, ".dll") || platform::equalsNoCase(extension, ".dylib");
 }
 
 } // namespace
@@ -174,7 +175,7 @@ bool TfrmBaseGene::InitWithParams(const Variant& params)
         PrepareForm();
 
         const std::string subsystem = name().size() >= 6 ? name().substr(3, 3) : std::string();
-        if (!sameTextAscii(subsystem, ProgramCode.substr(0, 3))) {
+        if (!platform::equalsNoCase(subsystem, ProgramCode.substr(0, 3))) {
             ReportMessage("E;000036");
             postClose();
             return true;
@@ -245,7 +246,7 @@ void TfrmBaseGene::InitProgramInfo()
     const std::string file = path.filename().string();
     const std::string extension = path.extension().string();
     const long n = static_cast<long>(file.size()) - static_cast<long>(extension.size()) - (m_libraryMode ? 1 : 2);
-    ProgramCode = upperAscii(file.substr(0, static_cast<std::size_t>(std::max<long>(n, 6))));
+    ProgramCode = platform::uppered(file.substr(0, static_cast<std::size_t>(std::max<long>(n, 6))));
     ServerClassName = ProgramCode + "S.Class1";
     ReadProgramRecord();
     SetOptionCount(0);
@@ -322,7 +323,7 @@ std::string TfrmBaseGene::GetSystemSetting(const std::string& name) const
         static const char* const english[] = {"Inv.Cate.1", "Inv.Cate.2", "Inv.Cate.3", "Inv.Cate.4"};
         static const char* const chinese[] = {"商品分类方式一", "商品分类方式二", "商品分类方式三", "商品分类方式四"};
         static const char* const names[] = {"SYS007", "SYS008", "SYS009", "SYS010"};
-        const std::string upper = upperAscii(name);
+        const std::string upper = platform::uppered(name);
         for (int i = 0; i < 4; ++i)
             if (upper == names[i])
                 return UICodePage() == "437" ? english[i] : chinese[i];
@@ -335,7 +336,7 @@ std::string TfrmBaseGene::GetSystemSetting(const std::string& name) const
 
 int TfrmBaseGene::DateFormatType() const
 {
-    const auto type = parseInteger(GetSystemSetting("Sys001"));
+    const auto type = platform::parseInteger(GetSystemSetting("Sys001"));
     return type && *type >= 1 && *type <= 5 ? static_cast<int>(*type) : 1;
 }
 
@@ -577,7 +578,7 @@ bool TfrmBaseGene::isPageEndControl(Control* control) const
 {
     auto listed = [this](const Control& c) {
         return std::any_of(PageEndControls.begin(), PageEndControls.end(),
-                           [&](const std::string& name) { return sameTextAscii(c.name(), name); });
+                           [&](const std::string& name) { return platform::equalsNoCase(c.name(), name); });
     };
     if (!control)
         return false;

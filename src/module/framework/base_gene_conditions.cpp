@@ -8,6 +8,7 @@
 #include "toolkit/combo_box.h"
 #include "toolkit/label.h"
 #include "toolkit/mask_edit.h"
+#include "platform/text.h"
 
 #include <corvane/datetime.h>
 
@@ -32,7 +33,7 @@ std::string floatText(double value)
 
 std::int64_t strictInteger(const std::string& text)
 {
-    const auto value = parseInteger(text);
+    const auto value = platform::parseInteger(text);
     if (!value)
         throw VariantError("'" + text + "' is not an integer");
     return *value;
@@ -40,7 +41,7 @@ std::int64_t strictInteger(const std::string& text)
 
 double strictFloat(const std::string& text)
 {
-    const std::string trimmed = trimText(text);
+    const std::string trimmed = std::string(platform::trimmed(text));
     double value = 0;
     const auto result = std::from_chars(trimmed.data(), trimmed.data() + trimmed.size(), value);
     if (trimmed.empty() || result.ec != std::errc() || result.ptr != trimmed.data() + trimmed.size())
@@ -54,7 +55,7 @@ std::string takeEntry(std::string& list)
     const std::size_t end = list.find(';');
     std::string entry = list.substr(0, end);
     list.erase(0, end == std::string::npos ? list.size() : end + 1);
-    return trimText(entry);
+    return std::string(platform::trimmed(entry));
 }
 
 std::string takeLine(std::string& lines)
@@ -136,7 +137,7 @@ bool TfrmBaseGene::GetOptionCaptions(Variant& captions, int offset)
 bool TfrmBaseGene::GetOptionValues(Variant& values, int offset)
 {
     try {
-        const std::string text = trimText(edPrintDate ? edPrintDate->text() : "");
+        const std::string text = std::string(platform::trimmed(edPrintDate ? edPrintDate->text() : ""));
         const std::string separator = DateSeparator();
         std::string value;
         if (!text.empty() && !(text.compare(0, separator.size(), separator) == 0)
@@ -153,7 +154,7 @@ bool TfrmBaseGene::GetOptionValues(Variant& values, int offset)
 bool TfrmBaseGene::GetEnvValues(Variant& environment, int)
 {
     const double day = currentDateTime();
-    environment.at(1) = Variant(upperAscii(ProgramCode));
+    environment.at(1) = Variant(platform::uppered(ProgramCode));
     environment.at(2) = Variant(EnvCount);
     environment.at(3) = Variant(OptionCount);
     environment.at(4) = Variant(CompanyID);
@@ -161,7 +162,7 @@ bool TfrmBaseGene::GetEnvValues(Variant& environment, int)
     environment.at(6) = Variant(DbName);
     environment.at(7) = Variant::dateTime(day);
     environment.at(8) = Variant(ServerClassName);
-    environment.at(9) = Variant(upperAscii(ProgramType));
+    environment.at(9) = Variant(platform::uppered(ProgramType));
     return true;
 }
 
@@ -219,12 +220,12 @@ bool TfrmBaseGene::SaveScheme(const std::string& propertyList, std::string& valu
     try {
         valueList.clear();
         std::string rest = propertyList;
-        while (!trimText(rest).empty()) {
+        while (!std::string(platform::trimmed(rest)).empty()) {
             const std::string entry = takeEntry(rest);
             const std::size_t dot = entry.find('.');
             std::string line;
             if (dot != std::string::npos && dot > 0 && dot + 1 < entry.size())
-                line = SchemeValueOf(trimText(entry.substr(0, dot)), trimText(entry.substr(dot + 1)));
+                line = SchemeValueOf(std::string(platform::trimmed(entry.substr(0, dot))), std::string(platform::trimmed(entry.substr(dot + 1))));
             valueList += line + "\r\n";
         }
         return true;
@@ -238,16 +239,16 @@ bool TfrmBaseGene::LoadScheme(const std::string& propertyList, const std::string
     std::string properties = propertyList;
     std::string lines = valueList;
     try {
-        while (!trimText(properties).empty()) {
+        while (!std::string(platform::trimmed(properties)).empty()) {
             const std::string entry = takeEntry(properties);
             const std::string line = takeLine(lines);
             const std::size_t dot = entry.find('.');
             if (dot == std::string::npos || dot == 0 || dot + 1 >= entry.size())
                 continue;
-            auto* control = dynamic_cast<Control*>(findComponent(trimText(entry.substr(0, dot))));
+            auto* control = dynamic_cast<Control*>(findComponent(std::string(platform::trimmed(entry.substr(0, dot)))));
             if (!control)
                 continue;
-            const std::string propertyName = trimText(entry.substr(dot + 1));
+            const std::string propertyName = std::string(platform::trimmed(entry.substr(dot + 1)));
             BeforeRestoreValue(*control, line);
             if (isSelectPanel(*control)) {
                 if (field(line, 1) == "sp_Range" && inListText(m_dateFields, control->name())) {

@@ -11,6 +11,7 @@
 #include "toolkit/page_control.h"
 #include "toolkit/speed_button.h"
 #include "toolkit/tab_sheet.h"
+#include "platform/text.h"
 
 #include <exception>
 #include <functional>
@@ -47,7 +48,7 @@ std::optional<int> part(const std::vector<std::string>& parts, std::size_t i)
 {
     if (i >= parts.size())
         return std::nullopt;
-    const auto value = parseInteger(trimText(parts[i]));
+    const auto value = platform::parseInteger(std::string(platform::trimmed(parts[i])));
     if (!value || *value < -1000000 || *value > 1000000)
         return std::nullopt;
     return static_cast<int>(*value);
@@ -102,8 +103,8 @@ std::string TfrmBaseGene::BlankYearMonth() const
 std::string TfrmBaseGene::ToStorageDate(const std::string& text) const
 {
     try {
-        const std::string trimmed = trimText(text);
-        if (trimmed.empty() || trimmed == trimText(BlankDate()))
+        const std::string trimmed = std::string(platform::trimmed(text));
+        if (trimmed.empty() || trimmed == std::string(platform::trimmed(BlankDate())))
             return {};
         const std::vector<std::string> parts = splitList(trimmed, DateSeparator()[0]);
         const auto p1 = part(parts, 0), p2 = part(parts, 1), p3 = part(parts, 2);
@@ -127,8 +128,8 @@ std::string TfrmBaseGene::ToStorageDate(const std::string& text) const
 std::string TfrmBaseGene::ToStorageYearMonth(const std::string& text) const
 {
     try {
-        const std::string trimmed = trimText(text);
-        if (trimmed.empty() || trimmed == trimText(BlankYearMonth()))
+        const std::string trimmed = std::string(platform::trimmed(text));
+        if (trimmed.empty() || trimmed == std::string(platform::trimmed(BlankYearMonth())))
             return {};
         const std::vector<std::string> parts = splitList(trimmed, DateSeparator()[0]);
         const auto p1 = part(parts, 0), p2 = part(parts, 1);
@@ -164,7 +165,7 @@ std::string TfrmBaseGene::DisplayYearMonth(const std::string& stored) const
 
 void TfrmBaseGene::SetDateFields(const std::string& list)
 {
-    std::string fields = trimText(list);
+    std::string fields = std::string(platform::trimmed(list));
     if (fields == m_dateFields)
         return;
     if (!m_dateFields.empty())
@@ -178,7 +179,7 @@ void TfrmBaseGene::SetDateFields(const std::string& list)
 void TfrmBaseGene::hookDateFields(bool hook)
 {
     for (const std::string& item : splitList(m_dateFields, ',')) {
-        auto* control = dynamic_cast<Control*>(findComponent(trimText(item)));
+        auto* control = dynamic_cast<Control*>(findComponent(std::string(platform::trimmed(item))));
         if (!control)
             continue;
         const std::string enterKey = control->name() + ".OnEnter";
@@ -357,12 +358,12 @@ void TfrmBaseGene::SetRequiredFields(const std::string& fieldList)
 {
     if (!m_requiredSpec.empty() || m_requiredHooked)
         restoreRequiredHooks();
-    m_requiredSpec = trimText(fieldList);
+    m_requiredSpec = std::string(platform::trimmed(fieldList));
     bool any = false;
     for (const std::string& item : splitList(m_requiredSpec, ',')) {
         const std::vector<std::string> fields = splitList(item, ';');
-        const std::string name = trimText(fields[0]);
-        int partNo = fields.size() > 2 ? static_cast<int>(parseInteger(trimText(fields[2])).value_or(0)) : 0;
+        const std::string name = std::string(platform::trimmed(fields[0]));
+        int partNo = fields.size() > 2 ? static_cast<int>(platform::parseInteger(std::string(platform::trimmed(fields[2]))).value_or(0)) : 0;
         if (partNo < 0 || partNo > 3)
             partNo = 0;
         auto* control = name.empty() ? nullptr : dynamic_cast<Control*>(findComponent(name));
@@ -401,7 +402,7 @@ void TfrmBaseGene::RequiredExit(Component& sender)
     auto* period = dynamic_cast<toolkit::SpeedButton*>(findComponent("btnPeriod"));
     Control* periodControl = dynamic_cast<Control*>(findComponent("btnPeriod"));
     const bool isOk = &sender == btnOk;
-    const bool isQueryOrDesign = sameTextAscii(sender.name(), "btnQuery") || sameTextAscii(sender.name(), "btnDesign");
+    const bool isQueryOrDesign = platform::equalsNoCase(sender.name(), "btnQuery") || platform::equalsNoCase(sender.name(), "btnDesign");
     bool run = isOk || isQueryOrDesign;
     if (periodControl && &sender == periodControl && period && period->down())
         run = true;
@@ -433,7 +434,7 @@ bool isBlankInput(Control& control)
     std::string blank;
     if (auto* masked = dynamic_cast<toolkit::MaskEdit*>(&control); masked && masked->isMasked())
         blank = toolkit::detail::toUtf8(masked->mask().blankTemplate());
-    return trimText(controlText(control).value_or("")) == trimText(blank);
+    return std::string(platform::trimmed(controlText(control).value_or(""))) == std::string(platform::trimmed(blank));
 }
 
 } // namespace
@@ -442,9 +443,9 @@ bool TfrmBaseGene::CheckRequired(const std::string& fieldList)
 {
     for (const std::string& item : splitList(fieldList, ',')) {
         const std::vector<std::string> fields = splitList(item, ';');
-        const std::string name = trimText(fields[0]);
-        const std::string second = fields.size() > 1 ? trimText(fields[1]) : std::string();
-        if (!second.empty() && (parseInteger(second) || sameTextAscii(second, "N")))
+        const std::string name = std::string(platform::trimmed(fields[0]));
+        const std::string second = fields.size() > 1 ? std::string(platform::trimmed(fields[1])) : std::string();
+        if (!second.empty() && (platform::parseInteger(second) || platform::equalsNoCase(second, "N")))
             continue;
         auto* control = name.empty() ? nullptr : dynamic_cast<Control*>(findComponent(name));
         if (!control)

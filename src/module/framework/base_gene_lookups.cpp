@@ -7,6 +7,7 @@
 #include "module/env/date_routines.h"
 
 #include "toolkit/mask_edit.h"
+#include "platform/text.h"
 
 #include <corvane/dispatch.h>
 
@@ -62,8 +63,8 @@ std::string TfrmBaseGene::PickDate(const std::string& text, bool fullDate)
     if (LookupWindow.isEmpty())
         return {};
     const std::string base = text.size() == 8 ? text : QDate::currentDate().toString("yyyyMMdd").toStdString();
-    const std::string answer = trimText(
-        invokeMember(LookupWindow, "ShowInputDay", {Variant::arrayOf({DateFormatType() > 3, base, DbName})}).toText());
+    const std::string answer = std::string(platform::trimmed(
+        invokeMember(LookupWindow, "ShowInputDay", {Variant::arrayOf({DateFormatType() > 3, base, DbName})}).toText()));
     if (answer.empty())
         return text;
     return fullDate ? DisplayDate(answer) : DisplayYearMonth(answer.substr(0, 6));
@@ -114,7 +115,7 @@ TfrmBaseGene::LookupResult TfrmBaseGene::CheckLookupValue(const std::string& tab
 Variant TfrmBaseGene::QueryCounter(const std::string& name, const Variant& arguments)
 {
     Variant answer = invokeMember(Counter, "GetCounter",
-                                  {Variant(upperAscii(name)), arguments, Variant::arrayOf({CompanyID, DbName})});
+                                  {Variant(platform::uppered(name)), arguments, Variant::arrayOf({CompanyID, DbName})});
     return TextsConverted() ? fromDB(answer) : answer;
 }
 

@@ -7,6 +7,7 @@
 #include "module/framework/message_format.h"
 
 #include "toolkit/font.h"
+#include "platform/text.h"
 
 #include <corvane/dispatch.h>
 
@@ -29,7 +30,7 @@ struct TypeInfo {
 
 TypeInfo typeInfo(const std::string& type)
 {
-    const char letter = type.empty() ? '\0' : upperAscii(type)[0];
+    const char letter = type.empty() ? '\0' : platform::uppered(type)[0];
     switch (letter) {
     case 'C':
         return {MsgDlgType::Warning, {MsgDlgBtn::OK, MsgDlgBtn::Cancel}};
@@ -102,7 +103,7 @@ void TfrmBaseGene::ReportMessage(const std::string& request)
     const std::vector<std::string> fields = splitFields(request, 2 + MaxArguments);
     const std::string type = fields[0];
     std::string number = fields.size() > 1 ? fields[1] : std::string();
-    const std::int64_t value = parseInteger(number).value_or(0);
+    const std::int64_t value = platform::parseInteger(number).value_or(0);
     const bool show = value > 0;
     std::vector<std::string> arguments(fields.begin() + std::min<std::size_t>(2, fields.size()), fields.end());
     if (arguments.empty())
@@ -122,7 +123,7 @@ void TfrmBaseGene::RecordError(const std::string& text)
 {
     if (cancelFocused())
         return;
-    const std::string trimmed = trimText(text);
+    const std::string trimmed = std::string(platform::trimmed(text));
     if (trimmed.empty()) {
         MessageCodes.clear();
         MessageTexts.clear();

@@ -12,30 +12,6 @@ namespace corvane::module {
 using toolkit::Component;
 using toolkit::Control;
 
-bool sameTextAscii(std::string_view a, std::string_view b)
-{
-    return platform::equalsNoCase(a, b);
-}
-
-std::string upperAscii(std::string_view text)
-{
-    std::string out(text);
-    for (char& c : out)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    return out;
-}
-
-std::string trimText(std::string_view text)
-{
-    return std::string(platform::trimmed(text));
-}
-
-std::optional<std::int64_t> parseInteger(std::string_view text)
-{
-    return platform::parseInteger(text);
-}
-
 bool inListText(const std::string& list, const std::string& name)
 {
     return !name.empty() && list.find(name) != std::string::npos;
@@ -89,7 +65,7 @@ bool panelRangeMode(const Control& panel)
     try {
         // A user-choice panel with its box ticked is in range mode too.
         if (const auto* property = toolkit::findProperty(panel, "IsRangeMode"))
-            return sameTextAscii(property->text(panel), "True");
+            return platform::equalsNoCase(property->text(panel), "True");
     } catch (const std::exception&) {
     }
     return false;

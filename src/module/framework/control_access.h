@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/text.h"
+
 #include <corvane/variant.h>
 
 #include <cstdint>
@@ -18,10 +20,6 @@ namespace corvane::module {
 // What the condition form needs to know of its controls by kind and by published
 // property, and small value helpers for texts from outside (host arrays, records).
 
-bool sameTextAscii(std::string_view a, std::string_view b);
-std::string upperAscii(std::string_view text);
-std::string trimText(std::string_view text);
-std::optional<std::int64_t> parseInteger(std::string_view text);
 /// Membership in a name-list text: a plain substring test of the name, as the forms'
 /// lists (date fields, required fields) have always been read.
 bool inListText(const std::string& list, const std::string& name);

@@ -11,6 +11,7 @@
 #include "toolkit/font.h"
 #include "toolkit/property_table.h"
 #include "toolkit/speed_button.h"
+#include "platform/text.h"
 
 #include <exception>
 #include <vector>
@@ -164,9 +165,9 @@ void TKWForm::applyLanguageChain(Component& target, bool wholeChain, bool withKW
     if (wholeChain) {
         for (const toolkit::PropertyTable* t = &target.propertyTable(); t; t = t->parent()) {
             const std::string& name = t->className();
-            if (toolkit::sameText(name, toolkit::Form::properties().className())
-                || toolkit::sameText(name, Component::properties().className())
-                || (!withKWForm && toolkit::sameText(name, properties().className())))
+            if (platform::equalsNoCase(name, toolkit::Form::properties().className())
+                || platform::equalsNoCase(name, Component::properties().className())
+                || (!withKWForm && platform::equalsNoCase(name, properties().className())))
                 break;
             classes.insert(classes.begin(), name);
         }

@@ -27,6 +27,7 @@
 #include "toolkit/speed_button.h"
 #include "toolkit/spin_edit.h"
 #include "toolkit/tab_sheet.h"
+#include "platform/text.h"
 
 #include <corvane/dispatch.h>
 
@@ -295,7 +296,7 @@ void TfrmBaseOpt::AfterPowerInfo()
 {
     TfrmBaseGene::AfterPowerInfo();
     ListStoredControls();
-    if (trimText(SchemeProperties).empty() && pnlCondition)
+    if (std::string(platform::trimmed(SchemeProperties)).empty() && pnlCondition)
         pnlCondition->setVisible(false);
 }
 
@@ -419,7 +420,7 @@ void TfrmBaseOpt::SetRequiredFields(const std::string& fieldList)
     if (!previous.empty()) {
         for (const std::string& item : splitText(previous, ',')) {
             const std::size_t semicolon = item.find(';');
-            const std::string name = trimText(item.substr(0, semicolon));
+            const std::string name = std::string(platform::trimmed(item.substr(0, semicolon)));
             if (name.empty())
                 continue;
             if (merged.find("," + name) != std::string::npos || merged == name)

@@ -36,7 +36,7 @@ namespace {
 int number(const Variant& value)
 {
     if (value.isText())
-        return static_cast<int>(parseInteger(trimText(value.toText())).value_or(0));
+        return static_cast<int>(platform::parseInteger(std::string(platform::trimmed(value.toText()))).value_or(0));
     return static_cast<int>(scalarInteger(value));
 }
 
@@ -45,7 +45,7 @@ std::optional<int> timeField(const toolkit::Control* control, int highest)
     if (!control)
         return std::nullopt;
     const auto text = controlText(const_cast<toolkit::Control&>(*control));
-    const auto value = parseInteger(trimText(text.value_or("")));
+    const auto value = platform::parseInteger(std::string(platform::trimmed(text.value_or(""))));
     if (!value || *value < 0 || *value > highest)
         return std::nullopt;
     return static_cast<int>(*value);
@@ -55,9 +55,9 @@ QDate qdateOf(const std::string& digits)
 {
     if (digits.size() != 8)
         return {};
-    const auto year = parseInteger(digits.substr(0, 4));
-    const auto month = parseInteger(digits.substr(4, 2));
-    const auto day = parseInteger(digits.substr(6, 2));
+    const auto year = platform::parseInteger(digits.substr(0, 4));
+    const auto month = platform::parseInteger(digits.substr(4, 2));
+    const auto day = platform::parseInteger(digits.substr(6, 2));
     if (!year || !month || !day)
         return {};
     return QDate(static_cast<int>(*year), static_cast<int>(*month), static_cast<int>(*day));
@@ -76,7 +76,7 @@ int weekdayOf(const QDate& date)
 
 std::string twoDigits(const std::string& text)
 {
-    const std::string t = trimText(text);
+    const std::string t = std::string(platform::trimmed(text));
     return t.size() >= 2 ? t : std::string(2 - t.size(), '0') + t;
 }
 
@@ -105,7 +105,7 @@ int itemIndexOf(const toolkit::Component& form, const char* name)
     if (!control)
         return 0;
     try {
-        return static_cast<int>(parseInteger(toolkit::propertyText(*control, "ItemIndex")).value_or(0));
+        return static_cast<int>(platform::parseInteger(toolkit::propertyText(*control, "ItemIndex")).value_or(0));
     } catch (const std::exception&) {
         return 0;
     }
@@ -149,7 +149,7 @@ bool TfrmBaseOpt::GetEnvValues(Variant& environment, int count)
         }
         if (!everyHours) {
             const double day = periodic ? DateTextToDate(FirstRunDate)
-                                        : ParseDateByStyle(trimText(edDate ? edDate->text() : ""), DateFormatType(),
+                                        : ParseDateByStyle(std::string(platform::trimmed(edDate ? edDate->text() : "")), DateFormatType(),
                                                            DateSeparator());
             const auto hour = timeField(edHour, 23);
             const auto minute = timeField(edMin, 59);
@@ -222,7 +222,7 @@ void TfrmBaseOpt::btnOkClick(Component& sender)
         return;
     const Variant wire = WidenVariant(Conditions, 936);
     const std::string answer = tryInvoke(AppServer, "Request", {wire}).value_or(Variant("ERROR")).toText();
-    if (sameTextAscii(answer, "ERROR")) {
+    if (platform::equalsNoCase(answer, "ERROR")) {
         const std::string description = tryInvoke(AppServer, "ErrorDescript").value_or(Variant("")).toText();
         ReportMessage("E;000013;" + description);
         return;

@@ -16,6 +16,7 @@
 #include "toolkit/speed_button.h"
 #include "toolkit/strings.h"
 #include "toolkit/tab_sheet.h"
+#include "platform/text.h"
 
 #include <QFontMetrics>
 #include <QWidget>
@@ -260,7 +261,7 @@ void TfrmBaseRpt::applyButtonRules()
 
 void TfrmBaseRpt::applyProgramRule()
 {
-    const TableValue record = ValidateTableValue("ADMMB", "11", Variant::arrayOf({upperAscii(ProgramCode)}), false);
+    const TableValue record = ValidateTableValue("ADMMB", "11", Variant::arrayOf({platform::uppered(ProgramCode)}), false);
     if (record.found && !record.row.isBlank() && elementText(record.row, 3) == "Y" && btnQuery)
         btnQuery->setEnabled(false);
 }

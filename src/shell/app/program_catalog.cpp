@@ -1,22 +1,12 @@
 #include "shell/app/program_catalog.h"
 
 #include "erpdb/connection.h"
+#include "platform/text.h"
 
 #include <algorithm>
 
 namespace corvane::shell {
 
-namespace {
-
-bool equalNoCase(const std::string& a, const std::string& b)
-{
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-               return lower(x) == lower(y);
-           });
-}
-
-} // namespace
 
 std::vector<ProgramEntry> programsForUser(erpdb::Connection& connection, const std::string& userId,
                                           const std::string& uiCodePage)
@@ -44,7 +34,7 @@ std::vector<ProgramEntry> programsForUser(erpdb::Connection& connection, const s
 const ProgramEntry* findProgram(const std::vector<ProgramEntry>& programs, const std::string& program)
 {
     for (const auto& entry : programs)
-        if (equalNoCase(entry.code, program) || equalNoCase(entry.moduleFile, program))
+        if (platform::equalsNoCase(entry.code, program) || platform::equalsNoCase(entry.moduleFile, program))
             return &entry;
     return nullptr;
 }

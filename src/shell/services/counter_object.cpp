@@ -4,6 +4,7 @@
 
 #include "erpdb/company_data.h"
 #include "erpdb/sql_text.h"
+#include "platform/text.h"
 
 namespace corvane::shell {
 
@@ -49,7 +50,7 @@ Variant CounterObject::GetCounter(const Variant& function, const Variant& argume
     if (where.size() != 2)
         throw DispatchError("GetCounter needs [company, database], not " + std::to_string(where.size())
                             + " element(s)");
-    if (erpdb::detail::equalsNoCase(name, "SIMPLESQL"))
+    if (platform::equalsNoCase(name, "SIMPLESQL"))
         return simpleSql(arguments, where[1]);
     throw DispatchError("the counter has no function \"" + name.substr(0, 40) + "\"");
 }
