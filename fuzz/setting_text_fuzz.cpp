@@ -1,6 +1,6 @@
 // Scrambled setting texts come from settings files anyone may edit: decoding must never
 // crash or read out of bounds, and encoding must always decode back.
-#include "module/env/setting_text.h"
+#include "config/setting_text.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -17,11 +17,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // which is no business of a fuzzing run.
     (void)detail::decodeSettingText(input);
 
-    const std::string scrambled = EncodeSettingText(input);
-    if (scrambled.size() != 2 * (input.empty() ? NoPasswordMarker.size() : input.size()))
+    const std::string scrambled = config::EncodeSettingText(input);
+    if (scrambled.size() != 2 * (input.empty() ? config::NoPasswordMarker.size() : input.size()))
         std::abort();
     const auto decoded = detail::decodeSettingText(scrambled);
-    const std::string_view want = input == NoPasswordMarker ? std::string_view() : input;
+    const std::string_view want = input == config::NoPasswordMarker ? std::string_view() : input;
     if (!decoded || *decoded != want)
         std::abort();
     return 0;

@@ -8,7 +8,7 @@
 // "listening on host:port" on standard output; SIGTERM or SIGINT stop it gracefully.
 #include "appserver/server_host.h"
 
-#include "module/env/corvane_ini_c.h"
+#include "config/corvane_ini_c.h"
 
 #include <csignal>
 #include <cstring>
@@ -19,7 +19,7 @@ namespace {
 
 std::string clientSettingsAddress()
 {
-    const corvane::module::TCorvaneIniC client;
+    const corvane::config::TCorvaneIniC client;
     if (!client.Servers.isArray() || client.Servers.bounds(2).count() < 1)
         return "127.0.0.1:211";
     return client.Servers.at(0, 0).toText() + ":" + client.Servers.at(1, 0).toText();

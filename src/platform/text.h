@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace corvane::platform {
 
@@ -15,6 +16,9 @@ char upperAscii(char c);
 std::string lowered(std::string_view text);
 std::string uppered(std::string_view text);
 bool equalsNoCase(std::string_view a, std::string_view b);
+
+/// The pieces between the separators, empty ones included ("a;;b" gives three).
+std::vector<std::string> split(std::string_view text, char separator);
 
 // Two rules of trimming, for two kinds of text.
 

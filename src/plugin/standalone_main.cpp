@@ -1,14 +1,11 @@
 // The module run by itself: the condition form with the test login (user 796, company
-// and database DEMO), its manager created by class name through the class registry.
-#include "module/env/corvane_ini_s.h"
+// and database DEMO), its manager created by class name through the class registry (the
+// registry file's [Classes] names the shell's VantorWorkCenter.so for it).
 #include "module/host/class_variables.h"
-#include "shell/services/manager_object.h"
 
 #include "toolkit/dialog_service.h"
 #include "toolkit/qt_dialog_service.h"
 #include "toolkit/scripted_dialog_service.h"
-
-#include <corvane/class_registry.h>
 
 #include <QApplication>
 
@@ -27,11 +24,6 @@ int main(int argc, char** argv)
         corvane::toolkit::DialogService::setCurrent(scripted);
     }
     try {
-        if (!corvane::ClassRegistry::instance().isRegistered(corvane::shell::ManagerClassName)) {
-            const corvane::module::TCorvaneIniS server;
-            corvane::shell::registerManagerClass(
-                corvane::shell::ServicesConfig::fromServerSettings(server.ServerPath, "936"), {"796", "DEMO", "DEMO"});
-        }
         std::unique_ptr<corvane::TDLLBaseController> controller(corvane::module::DLLControllerClass());
         controller->CreateForm(corvane::Variant::arrayOf({"796", "DEMO", "DEMO", 0, ""}));
         const corvane::Variant result = controller->ShowFormModal();

@@ -32,7 +32,10 @@ std::string DemoCompany::registry(const std::string& clientPath, const std::stri
                                   const std::string& reportCounterLibrary)
 {
     return "[Software\\KWT\\Corvane]\nClientPath = " + clientPath + "\nServerPath = " + serverPath
-           + "\n[Classes]\nReportCounterS.dmReportCounter = " + reportCounterLibrary + "\n";
+           + "\n[Classes]\nReportCounterS.dmReportCounter = " + reportCounterLibrary
+           // The shell's manager for a module run by itself lies beside the server object.
+           + "\nVantorWorkCenter.Manager = "
+           + (std::filesystem::path(reportCounterLibrary).parent_path() / "VantorWorkCenter.so").string() + "\n";
 }
 
 std::shared_ptr<shell::ManagerObject> DemoCompany::manager() const

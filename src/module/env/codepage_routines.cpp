@@ -1,6 +1,6 @@
 #include "module/env/codepage_routines.h"
 
-#include "module/env/alert_log.h"
+#include "config/alert_log.h"
 #include "platform/codepage.h"
 #include "platform/system_info.h"
 
@@ -84,9 +84,9 @@ Variant convertVariant(const Variant& value, Direction direction, int codePage, 
         convert(result, direction, codePage);
         return result;
     } catch (const std::exception& error) {
-        WriteAlertLog("libstrs", std::string(logPrefix) + error.what(), "D");
+        config::WriteAlertLog("libstrs", std::string(logPrefix) + error.what(), "D");
     } catch (...) {
-        WriteAlertLog("libstrs", std::string(logPrefix) + "unknown error", "D");
+        config::WriteAlertLog("libstrs", std::string(logPrefix) + "unknown error", "D");
     }
     return value;
 }

@@ -2,7 +2,7 @@
 
 #include "module/framework/control_access.h"
 #include "module/framework/late_bound.h"
-#include "module/env/corvane_ini_c.h"
+#include "config/corvane_ini_c.h"
 #include "module/env/text_routines.h"
 #include "platform/system_info.h"
 
@@ -355,7 +355,7 @@ bool TfrmBaseGene::ConfigureConnection()
         ReportMessage(MessageCodes);
         return false;
     }
-    const TCorvaneIniC settings;
+    const config::TCorvaneIniC settings;
     const Variant& servers = settings.Servers;
     if (servers.isArray() && servers.dimensions() == 2 && servers.bounds(1).count() >= 2
         && servers.bounds(2).count() >= 1) {

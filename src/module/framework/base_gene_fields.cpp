@@ -31,19 +31,6 @@ int yearDigits(int type)
     return type == 4 ? 2 : type == 5 ? 3 : 4;
 }
 
-std::vector<std::string> splitList(const std::string& text, char separator)
-{
-    std::vector<std::string> items;
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t end = text.find(separator, start);
-        items.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
-        if (end == std::string::npos)
-            return items;
-        start = end + 1;
-    }
-}
-
 std::optional<int> part(const std::vector<std::string>& parts, std::size_t i)
 {
     if (i >= parts.size())
@@ -106,7 +93,7 @@ std::string TfrmBaseGene::ToStorageDate(const std::string& text) const
         const std::string trimmed = std::string(platform::trimmed(text));
         if (trimmed.empty() || trimmed == std::string(platform::trimmed(BlankDate())))
             return {};
-        const std::vector<std::string> parts = splitList(trimmed, DateSeparator()[0]);
+        const std::vector<std::string> parts = platform::split(trimmed, DateSeparator()[0]);
         const auto p1 = part(parts, 0), p2 = part(parts, 1), p3 = part(parts, 2);
         if (!p1 || !p2 || !p3)
             return text;
@@ -131,7 +118,7 @@ std::string TfrmBaseGene::ToStorageYearMonth(const std::string& text) const
         const std::string trimmed = std::string(platform::trimmed(text));
         if (trimmed.empty() || trimmed == std::string(platform::trimmed(BlankYearMonth())))
             return {};
-        const std::vector<std::string> parts = splitList(trimmed, DateSeparator()[0]);
+        const std::vector<std::string> parts = platform::split(trimmed, DateSeparator()[0]);
         const auto p1 = part(parts, 0), p2 = part(parts, 1);
         if (!p1 || !p2 || *p1 == 0 || *p2 == 0)
             return text;
@@ -178,7 +165,7 @@ void TfrmBaseGene::SetDateFields(const std::string& list)
 
 void TfrmBaseGene::hookDateFields(bool hook)
 {
-    for (const std::string& item : splitList(m_dateFields, ',')) {
+    for (const std::string& item : platform::split(m_dateFields, ',')) {
         auto* control = dynamic_cast<Control*>(findComponent(std::string(platform::trimmed(item))));
         if (!control)
             continue;
@@ -360,8 +347,8 @@ void TfrmBaseGene::SetRequiredFields(const std::string& fieldList)
         restoreRequiredHooks();
     m_requiredSpec = std::string(platform::trimmed(fieldList));
     bool any = false;
-    for (const std::string& item : splitList(m_requiredSpec, ',')) {
-        const std::vector<std::string> fields = splitList(item, ';');
+    for (const std::string& item : platform::split(m_requiredSpec, ',')) {
+        const std::vector<std::string> fields = platform::split(item, ';');
         const std::string name = std::string(platform::trimmed(fields[0]));
         int partNo = fields.size() > 2 ? static_cast<int>(platform::parseInteger(std::string(platform::trimmed(fields[2]))).value_or(0)) : 0;
         if (partNo < 0 || partNo > 3)
@@ -441,8 +428,8 @@ bool isBlankInput(Control& control)
 
 bool TfrmBaseGene::CheckRequired(const std::string& fieldList)
 {
-    for (const std::string& item : splitList(fieldList, ',')) {
-        const std::vector<std::string> fields = splitList(item, ';');
+    for (const std::string& item : platform::split(fieldList, ',')) {
+        const std::vector<std::string> fields = platform::split(item, ';');
         const std::string name = std::string(platform::trimmed(fields[0]));
         const std::string second = fields.size() > 1 ? std::string(platform::trimmed(fields[1])) : std::string();
         if (!second.empty() && (platform::parseInteger(second) || platform::equalsNoCase(second, "N")))

@@ -1,6 +1,6 @@
 #include "module/framework/late_bound.h"
 
-#include "module/env/alert_log.h"
+#include "config/alert_log.h"
 
 #include <corvane/class_registry.h>
 #include <corvane/dispatch.h>
@@ -12,7 +12,7 @@ namespace corvane::module {
 
 void logLateBoundFailure(std::string_view what, std::string_view why)
 {
-    WriteAlertLog("LateBound", std::string(what) + " failed: " + std::string(why), "D");
+    config::WriteAlertLog("LateBound", std::string(what) + " failed: " + std::string(why), "D");
 }
 
 namespace {

@@ -1,6 +1,6 @@
 #include "module/host/rp_controller.h"
 
-#include "module/env/alert_log.h"
+#include "config/alert_log.h"
 #include "module/framework/base_gene.h"
 #include "module/host/class_variables.h"
 
@@ -66,7 +66,7 @@ void TDLLRPCtrller::recordFailure(const char* operation, const std::string& why)
 {
     try {
         m_lastError = why;
-        WriteAlertLog("Controller", std::string(operation) + ": " + why, "D");
+        config::WriteAlertLog("Controller", std::string(operation) + ": " + why, "D");
     } catch (...) {
         // Nothing more can be said.
     }

@@ -1,7 +1,7 @@
 #include "module/l10n/code_converter.h"
 
-#include "module/env/corvane_ini_c.h"
-#include "module/env/corvane_ini_s.h"
+#include "config/corvane_ini_c.h"
+#include "config/corvane_ini_s.h"
 #include "module/l10n/code_page_fonts.h"
 #include "toolkit/application.h"
 #include "toolkit/collection.h"
@@ -159,7 +159,7 @@ TCodeConverter::TCodeConverter(Component* owner, TDesignType designType)
     : Component(owner)
     , m_designType(designType)
 {
-    auto read = [this](const CorvaneIni& settings) {
+    auto read = [this](const config::CorvaneIni& settings) {
         m_systemCodePage = settings.SystemCodePage;
         m_uiCodePage = settings.UICodePage;
         m_dbCodePage = settings.DBCodePage;
@@ -167,9 +167,9 @@ TCodeConverter::TCodeConverter(Component* owner, TDesignType designType)
         m_dbKind = settings.DBKind;
     };
     if (m_designType == TDesignType::dtServer)
-        read(TCorvaneIniS());
+        read(config::TCorvaneIniS());
     else
-        read(TCorvaneIniC());
+        read(config::TCorvaneIniC());
     // The database kinds convert too: a GB interface on a Big5 database needs the library
     // although the interface itself needs none.
     if (m_uiKind != 0 || m_dbKind != 0)

@@ -1,7 +1,7 @@
 #include "module/l10n/language_folder.h"
 
-#include "module/env/corvane_ini_c.h"
-#include "module/env/corvane_ini_s.h"
+#include "config/corvane_ini_c.h"
+#include "config/corvane_ini_s.h"
 #include "platform/paths.h"
 
 namespace corvane::module {
@@ -22,11 +22,11 @@ std::string LanguageFolder(TDesignType designType)
     std::string installFolder;
     std::string codePage;
     if (designType == TDesignType::dtServer) {
-        const TCorvaneIniS settings;
+        const config::TCorvaneIniS settings;
         installFolder = settings.ServerPath;
         codePage = settings.UICodePage;
     } else {
-        const TCorvaneIniC settings;
+        const config::TCorvaneIniC settings;
         installFolder = settings.ClientPath;
         codePage = settings.UICodePage;
     }

@@ -52,19 +52,6 @@ namespace {
 
 constexpr const char* JobServerName = "ReportCounterS.dmReportCounter";
 
-std::vector<std::string> splitText(const std::string& text, char separator)
-{
-    std::vector<std::string> parts;
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t end = text.find(separator, start);
-        parts.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
-        if (end == std::string::npos)
-            return parts;
-        start = end + 1;
-    }
-}
-
 // btnOk's two pictures: a check mark, with a door arrow when the form closes after OK.
 QImage okGlyph(bool closes)
 {
@@ -418,7 +405,7 @@ void TfrmBaseOpt::SetRequiredFields(const std::string& fieldList)
     std::string merged = fieldList;
     const std::string previous = RequiredFields();
     if (!previous.empty()) {
-        for (const std::string& item : splitText(previous, ',')) {
+        for (const std::string& item : platform::split(previous, ',')) {
             const std::size_t semicolon = item.find(';');
             const std::string name = std::string(platform::trimmed(item.substr(0, semicolon)));
             if (name.empty())

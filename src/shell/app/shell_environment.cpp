@@ -2,8 +2,8 @@
 
 #include "shell/app/shell_options.h"
 
-#include "module/env/corvane_ini_c.h"
-#include "module/env/corvane_ini_s.h"
+#include "config/corvane_ini_c.h"
+#include "config/corvane_ini_s.h"
 #include "platform/ini_file.h"
 #include "platform/registry.h"
 #include "platform/system_info.h"
@@ -50,8 +50,8 @@ ShellEnvironment ShellEnvironment::load(const ShellOptions& options)
         throw EnvironmentError("the registry file " + platform::registryFilePath().string() + " has no key "
                                + std::string(platform::CorvaneKeyPath)
                                + "; set CORVANE_REGISTRY to the installation's registry file");
-    const module::TCorvaneIniC client;
-    const module::TCorvaneIniS server;
+    const config::TCorvaneIniC client;
+    const config::TCorvaneIniS server;
     if (server.ServerPath.empty())
         throw EnvironmentError("the registry key " + std::string(platform::CorvaneKeyPath)
                                + " has no ServerPath: the shell cannot find CorvaneS.ini and the ERP database");

@@ -25,6 +25,7 @@ ProfileType = 0
 
 [Classes]
 ReportCounterS.dmReportCounter = $client/ReportCounterS.so
+VantorWorkCenter.Manager = $client/VantorWorkCenter.so
 INI
 
 cat > "$client/CorvaneC.ini" <<'INI'

@@ -1,4 +1,4 @@
-#include "env_fixture.h"
+#include "support/temp_installation.h"
 #include "module/env/codepage_routines.h"
 
 #include <gtest/gtest.h>

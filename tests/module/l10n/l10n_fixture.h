@@ -4,7 +4,7 @@
 // folder, a CorvaneC.ini with the code pages a test asks for, the system code page, the
 // translator library of the build, a QApplication and a scripted dialog service.
 
-#include "module/env/env_fixture.h"
+#include "support/temp_installation.h"
 #include "support/temp_dir.h"
 #include "toolkit/scripted_dialog_service.h"
 

@@ -1,12 +1,12 @@
-#include "env_fixture.h"
-#include "module/env/corvane_ini_s.h"
-#include "module/env/setting_text.h"
+#include "support/temp_installation.h"
+#include "config/corvane_ini_s.h"
+#include "config/setting_text.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-namespace corvane::module {
+namespace corvane::config {
 namespace {
 
 using test::TempInstallation;
@@ -72,7 +72,7 @@ TEST(SettingTextTest, FailedDecodingReportsWithoutTheSecret)
               std::string::npos)
         << log;
     EXPECT_NE(log.find("] 讯息信息:\r\n"), std::string::npos) << log;
-    EXPECT_NE(log.find("] Exception is corvane::module::SettingTextError\r\nMessage 01: "), std::string::npos) << log;
+    EXPECT_NE(log.find("] Exception is corvane::config::SettingTextError\r\nMessage 01: "), std::string::npos) << log;
     EXPECT_NE(log.find("] ErrorMessage Count: 1\r\n"), std::string::npos) << log;
     EXPECT_NE(log.find("] Programer Message: 解析 Sa 时发生错误!\r\n"), std::string::npos) << log;
     EXPECT_EQ(log.find("b0986c"), std::string::npos) << log;
@@ -91,4 +91,4 @@ TEST(SettingTextTest, ServerReaderGoesOnPastABadPassword)
 }
 
 } // namespace
-} // namespace corvane::module
+} // namespace corvane::config

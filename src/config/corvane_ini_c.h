@@ -1,10 +1,10 @@
 #pragma once
 
-#include "module/env/corvane_ini.h"
+#include "config/corvane_ini.h"
 
 #include <corvane/variant.h>
 
-namespace corvane::module {
+namespace corvane::config {
 
 /// The client settings: registry "ClientPath" and "CorvaneC.ini", read once when created.
 /// A missing registry key or an empty ClientPath leaves the defaults and no servers.
@@ -19,4 +19,4 @@ public:
     Variant Servers;
 };
 
-} // namespace corvane::module
+} // namespace corvane::config

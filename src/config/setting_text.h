@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace corvane::module {
+namespace corvane::config {
 
 /// Stands for an empty password in a scrambled text.
 inline constexpr std::string_view NoPasswordMarker = "KW_Say_NoPassWord_ThePassWordIsEmpty";
@@ -38,4 +38,4 @@ namespace detail {
 std::optional<std::string> decodeSettingText(std::string_view scrambled);
 } // namespace detail
 
-} // namespace corvane::module
+} // namespace corvane::config

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace corvane::module {
+namespace corvane::config {
 
 /// What the client and server settings readers share: the shell's registry key, the
 /// location of the settings file (per-user profile or installation folder) and the code
@@ -40,4 +40,4 @@ protected:
     void deriveKinds();
 };
 
-} // namespace corvane::module
+} // namespace corvane::config

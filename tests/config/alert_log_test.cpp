@@ -1,5 +1,5 @@
-#include "env_fixture.h"
-#include "module/env/alert_log.h"
+#include "support/temp_installation.h"
+#include "config/alert_log.h"
 #include "platform/system_info.h"
 
 #include <corvane/datetime.h>
@@ -12,7 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-namespace corvane::module {
+namespace corvane::config {
 namespace {
 
 using test::ScopedEnv;
@@ -196,4 +196,4 @@ TEST(AlertLogTest, ConcurrentWritersNeitherLoseNorInterleaveLines)
 }
 
 } // namespace
-} // namespace corvane::module
+} // namespace corvane::config

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "module/env/corvane_ini.h"
+#include "config/corvane_ini.h"
 
 #include <string>
 #include <vector>
 
-namespace corvane::module {
+namespace corvane::config {
 
 /// The server settings: registry "ServerPath" and "CorvaneS.ini", read once when created.
 /// A missing registry key or an empty ServerPath leaves the defaults and no package folders.
@@ -24,4 +24,4 @@ public:
     void copyPackageFoldersTo(std::vector<std::string>& list) const;
 };
 
-} // namespace corvane::module
+} // namespace corvane::config

@@ -1,10 +1,10 @@
-#include "module/env/folder_routines.h"
+#include "config/folder_routines.h"
 
 #include "platform/paths.h"
 #include "platform/registry.h"
 #include "platform/system_info.h"
 
-namespace corvane::module {
+namespace corvane::config {
 
 std::string TempFolder()
 {
@@ -26,4 +26,4 @@ std::string InstallFolder()
     }
 }
 
-} // namespace corvane::module
+} // namespace corvane::config

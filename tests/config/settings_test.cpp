@@ -1,6 +1,6 @@
-#include "env_fixture.h"
-#include "module/env/corvane_ini_c.h"
-#include "module/env/corvane_ini_s.h"
+#include "support/temp_installation.h"
+#include "config/corvane_ini_c.h"
+#include "config/corvane_ini_s.h"
 #include "platform/system_info.h"
 
 #include <gtest/gtest.h>
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace corvane::module {
+namespace corvane::config {
 namespace {
 
 using namespace std::string_literals;
@@ -253,4 +253,4 @@ TEST(CorvaneIniTest, PackageFoldersAreResolvedAgainstTheServerFolder)
 }
 
 } // namespace
-} // namespace corvane::module
+} // namespace corvane::config

@@ -2,7 +2,7 @@
 
 #include <string>
 
-namespace corvane::module {
+namespace corvane::config {
 
 /// The user's temporary folder, ending with "/".
 std::string TempFolder();
@@ -10,4 +10,4 @@ std::string TempFolder();
 /// set. Separators are given as "/".
 std::string InstallFolder();
 
-} // namespace corvane::module
+} // namespace corvane::config

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-namespace corvane::module {
+namespace corvane::config {
 
 /// Appends "[YYYY/MM/DD hh:nn:ss:zzz] text" to InstallFolder()/Log (the running program's
 /// folder when no installation folder is set), file "Alert_" + logName + "_" + stamp, with
@@ -41,4 +41,4 @@ std::vector<std::string> generatorLogBaseFolders();
 bool appendToFile(const std::string& file, std::string_view bytes);
 } // namespace detail
 
-} // namespace corvane::module
+} // namespace corvane::config

@@ -1,9 +1,9 @@
-#include "module/env/corvane_ini_s.h"
+#include "config/corvane_ini_s.h"
 
-#include "module/env/setting_text.h"
+#include "config/setting_text.h"
 #include "platform/paths.h"
 
-namespace corvane::module {
+namespace corvane::config {
 
 namespace {
 
@@ -49,4 +49,4 @@ void TCorvaneIniS::copyPackageFoldersTo(std::vector<std::string>& list) const
     list = PackageFolders;
 }
 
-} // namespace corvane::module
+} // namespace corvane::config

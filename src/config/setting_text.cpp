@@ -1,11 +1,11 @@
-#include "module/env/setting_text.h"
+#include "config/setting_text.h"
 
-#include "module/env/alert_log.h"
+#include "config/alert_log.h"
 #include "platform/text.h"
 
 #include <cstdint>
 
-namespace corvane::module {
+namespace corvane::config {
 
 namespace {
 
@@ -68,4 +68,4 @@ std::string DecodeSettingText(std::string_view scrambled)
     return std::string(PasswordErrorMarker);
 }
 
-} // namespace corvane::module
+} // namespace corvane::config

@@ -1,12 +1,11 @@
-#include "module/env/corvane_ini_c.h"
+#include "config/corvane_ini_c.h"
 
-#include "module/env/text_routines.h"
 #include "platform/text.h"
 
 #include <limits>
 #include <vector>
 
-namespace corvane::module {
+namespace corvane::config {
 
 namespace {
 
@@ -31,10 +30,7 @@ Variant serverList(const platform::IniFile& settings)
     if (names.empty())
         return {};
     // every address as written between the separators, an empty one included
-    std::vector<std::string> addresses;
-    const int count = CountTokens(names, ";");
-    for (int i = 1; i <= count; ++i)
-        addresses.push_back(GetToken(names, ";", i));
+    const std::vector<std::string> addresses = platform::split(names, ';');
     const int port = serverPort(settings);
     Variant servers = Variant::array({{0, 1}, {0, static_cast<std::int32_t>(addresses.size()) - 1}});
     for (std::size_t i = 0; i < addresses.size(); ++i) {
@@ -59,4 +55,4 @@ TCorvaneIniC::TCorvaneIniC()
     }
 }
 
-} // namespace corvane::module
+} // namespace corvane::config

@@ -1,11 +1,11 @@
-#include "module/env/corvane_ini.h"
+#include "config/corvane_ini.h"
 
 #include "platform/paths.h"
 #include "platform/registry.h"
 #include "platform/system_info.h"
 #include "platform/unicode.h"
 
-namespace corvane::module {
+namespace corvane::config {
 
 namespace {
 
@@ -63,4 +63,4 @@ void CorvaneIni::deriveKinds()
     DBKind = UICodePage == "950" && DBCodePage == "936" ? 2 : UICodePage == "936" && DBCodePage == "950" ? 1 : 0;
 }
 
-} // namespace corvane::module
+} // namespace corvane::config

@@ -1,6 +1,6 @@
-#include "module/env/alert_log.h"
+#include "config/alert_log.h"
 
-#include "module/env/folder_routines.h"
+#include "config/folder_routines.h"
 #include "platform/paths.h"
 #include "platform/system_info.h"
 #include "platform/text.h"
@@ -18,7 +18,7 @@
 #include <typeinfo>
 #include <unistd.h>
 
-namespace corvane::module {
+namespace corvane::config {
 
 namespace {
 
@@ -251,4 +251,4 @@ void WriteErrorReport(const std::exception* error, std::string_view source, std:
     errorReport(error, source, message, std::nullopt);
 }
 
-} // namespace corvane::module
+} // namespace corvane::config
