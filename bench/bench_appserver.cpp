@@ -6,7 +6,7 @@
 #include "appserver/client/server_connection.h"
 #include "appserver/report_counter.h"
 #include "appserver/server_host.h"
-#include "appserver/variant_wire.h"
+#include "appserver/client/variant_wire.h"
 #include "erpdb/seed.h"
 #include "erpdb/server_records.h"
 

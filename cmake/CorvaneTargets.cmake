@@ -7,7 +7,26 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   list(APPEND CORVANE_WARNINGS -Wno-restrict)
 endif()
 
-# corvane_library(NAME [SHARED|STATIC] SOURCES ... [PUBLIC ...] [PRIVATE ...])
+# corvane_publish_headers(TARGET FOLDER): TARGET's users see the headers of src/FOLDER
+# (as "FOLDER/x.h") and no other folder of src/: each layer publishes its own folder
+# only, so a file that includes a layer its target does not link does not compile.
+function(corvane_publish_headers target folder)
+  set(root ${PROJECT_BINARY_DIR}/layers/${target})
+  get_filename_component(parent ${root}/${folder} DIRECTORY)
+  file(MAKE_DIRECTORY ${parent})
+  if(NOT EXISTS ${root}/${folder})
+    file(CREATE_LINK ${PROJECT_SOURCE_DIR}/src/${folder} ${root}/${folder} SYMBOLIC)
+  endif()
+  get_target_property(type ${target} TYPE)
+  if(type STREQUAL "INTERFACE_LIBRARY")
+    target_include_directories(${target} INTERFACE $<BUILD_INTERFACE:${root}>)
+  else()
+    target_include_directories(${target} PUBLIC $<BUILD_INTERFACE:${root}>)
+  endif()
+endfunction()
+
+# corvane_library(NAME [SHARED|STATIC] SOURCES ... [PUBLIC ...] [PRIVATE ...]): the
+# library publishes the folder of src/ it is declared in.
 function(corvane_library name)
   cmake_parse_arguments(ARG "SHARED;STATIC" "" "SOURCES;PUBLIC;PRIVATE" ${ARGN})
   if(ARG_SHARED)
@@ -24,6 +43,8 @@ function(corvane_library name)
   if(ARG_PRIVATE)
     target_link_libraries(${name} PRIVATE ${ARG_PRIVATE})
   endif()
+  file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR}/src ${CMAKE_CURRENT_SOURCE_DIR})
+  corvane_publish_headers(${name} ${folder})
 endfunction()
 
 # corvane_test(NAME SOURCES ... LIBS ...): one GoogleTest binary, registered

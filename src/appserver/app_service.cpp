@@ -3,7 +3,7 @@
 #include "appserver/call_arguments.h"
 #include "appserver/limits.h"
 #include "appserver/sessions.h"
-#include "appserver/variant_wire.h"
+#include "appserver/client/variant_wire.h"
 
 #include "erpdb/connection.h"
 #include "platform/text.h"

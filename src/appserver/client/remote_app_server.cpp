@@ -1,6 +1,6 @@
 #include "appserver/client/remote_app_server.h"
 
-#include "appserver/variant_wire.h"
+#include "appserver/client/variant_wire.h"
 #include "platform/text.h"
 
 #include <grpcpp/grpcpp.h>

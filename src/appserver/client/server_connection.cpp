@@ -2,7 +2,7 @@
 
 #include "appserver/client/remote_app_server.h"
 #include "appserver/client/session_credentials.h"
-#include "appserver/variant_wire.h"
+#include "appserver/client/variant_wire.h"
 #include "health.grpc.pb.h"
 
 #include "platform/ini_file.h"

@@ -1,4 +1,4 @@
-#include "appserver/variant_wire.h"
+#include "appserver/client/variant_wire.h"
 
 #include <cstdint>
 #include <span>

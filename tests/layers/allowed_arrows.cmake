@@ -1,0 +1,44 @@
+# The layers of src/ and the layers each may include, lowest first. A layer may always
+# include itself; the SDK's public headers (<corvane/...>) belong to "sdk".
+set(layers
+  platform
+  sdk
+  config
+  toolkit
+  erpdb
+  libs/bitmaps
+  libs/translator
+  appserver/client
+  appserver
+  module/env
+  module/l10n
+  module/controls
+  module/framework
+  module/options
+  module/report
+  module/host
+  plugin
+  shell/services
+  shell/ui
+  shell/app)
+
+set(platform_may)
+set(sdk_may platform)
+set(config_may platform sdk)
+set(toolkit_may platform sdk)
+set(erpdb_may platform sdk)
+set(libs/bitmaps_may platform sdk)
+set(libs/translator_may platform sdk)
+set(appserver/client_may platform sdk)
+set(appserver_may appserver/client config erpdb platform sdk)
+set(module/env_may config platform sdk)
+set(module/l10n_may module/env libs/translator config toolkit platform sdk)
+set(module/controls_may libs/bitmaps toolkit platform sdk)
+set(module/framework_may module/controls module/l10n module/env appserver/client config toolkit platform sdk)
+set(module/options_may module/framework ${module/framework_may})
+set(module/report_may module/options ${module/options_may})
+set(module/host_may module/report ${module/report_may})
+set(plugin_may module/host toolkit sdk)
+set(shell/services_may erpdb config platform sdk)
+set(shell/ui_may shell/services erpdb toolkit platform sdk)
+set(shell/app_may shell/ui shell/services appserver/client config erpdb toolkit platform sdk)
