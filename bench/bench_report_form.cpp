@@ -3,7 +3,7 @@
 //   text, submit, record the request number)  vs  the same Request call with the arrays
 //   the form built, made directly on the in-process application server.
 // Read the ratio (time of ours / time of the baseline): what the form adds to a submission.
-#include "module/report/banklist.h"
+#include "module/forms/banklist/banklist.h"
 #include "erpdb/database.h"
 #include "erpdb/seed.h"
 #include "shell/services/manager_object.h"

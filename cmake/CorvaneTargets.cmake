@@ -61,15 +61,53 @@ endfunction()
 # modules) all land in one folder, so each finds the others next to itself.
 set(CORVANE_RUNTIME_DIR ${PROJECT_BINARY_DIR}/lib)
 
-# corvane_runtime_library(NAME SOURCES ... [PRIVATE ...]): a MODULE library without the
-# "lib" prefix (NAME.so), hidden visibility, installed to <libdir>/corvane.
+# corvane_runtime_library(NAME SOURCES ... [PRIVATE ...] [NO_INSTALL]): a MODULE library
+# without the "lib" prefix (NAME.so), hidden visibility, installed to <libdir>/corvane.
 function(corvane_runtime_library name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;PRIVATE" ${ARGN})
+  cmake_parse_arguments(ARG "NO_INSTALL" "" "SOURCES;PRIVATE" ${ARGN})
   add_library(${name} MODULE ${ARG_SOURCES})
   set_target_properties(${name} PROPERTIES PREFIX "" OUTPUT_NAME ${name}
     LIBRARY_OUTPUT_DIRECTORY ${CORVANE_RUNTIME_DIR}
     CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
   target_compile_options(${name} PRIVATE ${CORVANE_WARNINGS})
   target_link_libraries(${name} PRIVATE ${ARG_PRIVATE})
-  install(TARGETS ${name} LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/corvane)
+  if(NOT ARG_NO_INSTALL)
+    install(TARGETS ${name} LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/corvane)
+  endif()
+endfunction()
+
+# corvane_plugin(NAME FORMS <form library> DECLARATION <source> [TEST]): a report's
+# plug-in NAME.so, which exports GetController alone, and its standalone program NAME +
+# "E" (a standalone module file is the program code plus two letters), from the form
+# library and the one source that declares the plug-in (CORVANE_DECLARE_PLUGIN). A TEST
+# plug-in stays in its build folder: not installed, no standalone program.
+function(corvane_plugin name)
+  cmake_parse_arguments(ARG "TEST" "DECLARATION" "FORMS" ${ARGN})
+  find_package(Qt6 REQUIRED COMPONENTS Widgets)
+  set(map ${PROJECT_SOURCE_DIR}/src/plugin/exports.map)
+  get_filename_component(declaration ${ARG_DECLARATION} ABSOLUTE)
+  set(install)
+  if(ARG_TEST)
+    set(install NO_INSTALL)
+  endif()
+  corvane_runtime_library(${name} SOURCES ${declaration} ${install}
+    PRIVATE ${ARG_FORMS} corvane_module_host corvane_sdk corvane_toolkit)
+  # Static layers and compiled-in resources stay inside: only GetController is global.
+  target_link_options(${name} PRIVATE -Wl,--exclude-libs,ALL -Wl,--version-script=${map})
+  if(NOT CORVANE_SANITIZE)
+    # Sanitizer runtimes come from the host program, so only a plain build can insist.
+    target_link_options(${name} PRIVATE -Wl,--no-undefined)
+  endif()
+  set_target_properties(${name} PROPERTIES LINK_DEPENDS ${map})
+  if(ARG_TEST)
+    set_target_properties(${name} PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+    return()
+  endif()
+
+  add_executable(${name}E ${PROJECT_SOURCE_DIR}/src/plugin/standalone_main.cpp ${declaration})
+  target_compile_options(${name}E PRIVATE ${CORVANE_WARNINGS})
+  target_link_libraries(${name}E PRIVATE ${ARG_FORMS} corvane_module_host Qt6::Widgets)
+  set_target_properties(${name}E PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CORVANE_RUNTIME_DIR})
+  # It creates its manager by class name from the shell's library.
+  add_dependencies(${name}E VantorWorkCenter)
 endfunction()

@@ -17,6 +17,7 @@ set(layers
   module/options
   module/report
   module/host
+  module/forms
   plugin
   shell/services
   shell/ui
@@ -38,6 +39,7 @@ set(module/framework_may module/controls module/l10n module/env appserver/client
 set(module/options_may module/framework ${module/framework_may})
 set(module/report_may module/options ${module/options_may})
 set(module/host_may module/report ${module/report_may})
+set(module/forms_may module/host ${module/host_may})
 set(plugin_may module/host toolkit sdk)
 set(shell/services_may erpdb config platform sdk)
 set(shell/ui_may shell/services erpdb toolkit platform sdk)

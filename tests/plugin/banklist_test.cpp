@@ -7,7 +7,7 @@
 #include "support/test_host.h"
 
 #include "module/controls/select_panel.h"
-#include "module/report/banklist.h"
+#include "module/forms/banklist/banklist.h"
 
 #include "erpdb/database.h"
 #include "erpdb/erpdb_config.h"

@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,37 @@ TEST(PluginFamily, CopiesUnderOtherNamesShareTheProcess)
         numbers.push_back(c.ResultValue.isBlank() ? std::string() : c.ResultValue.toText());
         EXPECT_EQ(numbers.back().size(), 12u) << moduleName << " " << codes;
         EXPECT_NE(codes.find("I;-000004;" + numbers.back()), std::string::npos) << codes;
+    }
+}
+
+// A second report, made a plug-in by the same helper, beside BanklistC.so: each creates
+// its own form from its own classes and submits its own conditions.
+TEST(PluginFamily, ASecondReportFormSharesTheProcess)
+{
+    const struct {
+        const char* moduleName;
+        std::filesystem::path library;
+        const char* programCode;
+        const char* formClass;
+        const char* control; // a condition control of the form, by name
+    } plugins[] = {
+        {"BanklistC.so", CORVANE_PLUGIN_LIBRARY, "BANKLIST", "TfrmBanklist", "cbo01"},
+        {"BanTinyC.so", CORVANE_TINY_PLUGIN_LIBRARY, "BANTINY", "TfrmBanTiny", "edName"},
+    };
+    for (const auto& p : plugins) {
+        TestHost host(p.moduleName, "127.0.0.1", p.library);
+        auto& c = host.controller();
+        ASSERT_EQ(c.CreateForm(TestHost::login()), 0) << p.moduleName << " " << host.property("MessageCodes");
+        EXPECT_EQ(host.form()->className(), p.formClass);
+        EXPECT_EQ(host.property("ProgramCode"), p.programCode);
+        ASSERT_NE(host.control(p.control), nullptr) << p.moduleName;
+        const Variant names = Variant::arrayOf({Variant::arrayOf({Variant::arrayOf({"x", p.control})}),
+                                                Variant::arrayOf({""})});
+        EXPECT_EQ(c.PassRequest(Variant::arrayOf({0, Variant::arrayOf({2, Variant::arrayOf({true, names})})})), 0);
+        const std::string codes = host.property("MessageCodes");
+        TestHost::processEvents();
+        EXPECT_EQ(c.ResultCode, 1) << p.moduleName << " " << codes;
+        EXPECT_EQ(c.ResultValue.toText().size(), 12u) << p.moduleName << " " << codes;
     }
 }
 

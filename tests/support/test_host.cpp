@@ -38,6 +38,12 @@ void ensureApplication()
 } // namespace
 
 TestHost::TestHost(const std::string& moduleName, const std::string& clientServers)
+    : TestHost(moduleName, clientServers, CORVANE_PLUGIN_LIBRARY)
+{
+}
+
+TestHost::TestHost(const std::string& moduleName, const std::string& clientServers,
+                   const std::filesystem::path& pluginLibrary)
 {
     ensureApplication();
     const DemoCompany company(m_dir.path() / "Data");
@@ -62,7 +68,7 @@ TestHost::TestHost(const std::string& moduleName, const std::string& clientServe
     void*& library = loaded[moduleName];
     if (!library) {
         const auto module = libraryDir.path() / moduleName;
-        std::filesystem::copy_file(CORVANE_PLUGIN_LIBRARY, module);
+        std::filesystem::copy_file(pluginLibrary, module);
         // Installed, the plug-in sits next to the glyph library its buttons load.
         const auto glyphs = std::filesystem::path(CORVANE_PLUGIN_LIBRARY).parent_path() / "ZoVuzE5.so";
         if (std::filesystem::exists(glyphs) && !std::filesystem::exists(libraryDir.path() / "ZoVuzE5.so"))

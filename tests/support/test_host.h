@@ -36,6 +36,8 @@ public:
     /// `moduleName`: the file name the plug-in is loaded as (the program code follows
     /// from it), e.g. "BanklistC.so" or "BaseGeneC.so".
     explicit TestHost(const std::string& moduleName = "BanklistC.so", const std::string& clientServers = "127.0.0.1");
+    /// The same with another plug-in than BanklistC.so, copied from `library`.
+    TestHost(const std::string& moduleName, const std::string& clientServers, const std::filesystem::path& library);
     ~TestHost();
 
     TDLLBaseController& controller() { return *m_controller; }

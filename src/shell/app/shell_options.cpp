@@ -15,6 +15,7 @@ std::string shellUsage()
            "  --modeless                               start programs modeless\n"
            "  --batch JSON | --batch-file FILE|-       submit a job without a window, print its number\n"
            "  --unattended [--screenshots DIR]         run the demo path with scripted dialogs\n"
+           "    [--form-script FILE]                   what to do on the form (JSON steps)\n"
            "  --plugin-dir DIR                         look for plug-ins here first (repeatable)\n"
            "  --help-dir DIR                           the HTML help folder\n"
            "exit codes: 0 submitted, 1 not submitted, 2 bad input, 3 login refused, 4 plug-in failed\n";
@@ -30,6 +31,7 @@ ShellOptions parseShellOptions(const std::vector<std::string>& args)
         {"--database", [&](const std::string& v) { options.database = v; }},
         {"--password-file", [&](const std::string& v) { options.passwordFile = v; }},
         {"--program", [&](const std::string& v) { options.program = v; }},
+        {"--form-script", [&](const std::string& v) { options.formScript = v; }},
         {"--batch", [&](const std::string& v) { options.batchJson = v; }},
         {"--batch-file", [&](const std::string& v) { options.batchFile = v; }},
         {"--screenshots", [&](const std::string& v) { options.screenshots = v; }},
@@ -65,6 +67,8 @@ ShellOptions parseShellOptions(const std::vector<std::string>& args)
         throw UsageError("standard input cannot hold both the password and the job");
     if (options.screenshots && !options.unattended)
         throw UsageError("--screenshots belongs to --unattended");
+    if (options.formScript && !options.unattended)
+        throw UsageError("--form-script belongs to --unattended");
     return options;
 }
 

@@ -30,6 +30,9 @@ struct ShellOptions {
     /// No user at the screen: scripted dialogs, a fixed demo path, screenshots.
     bool unattended = false;
     std::optional<std::filesystem::path> screenshots;
+    /// What --unattended does on the program's form (FormScript); without one the form
+    /// is shown and cancelled.
+    std::optional<std::filesystem::path> formScript;
     /// Folders searched for plug-in files before the installation's client folder.
     std::vector<std::filesystem::path> pluginFolders;
     std::optional<std::filesystem::path> helpFolder;

@@ -2,6 +2,7 @@
 
 #include "shell/app/batch_request.h"
 #include "shell/app/batch_runner.h"
+#include "shell/app/form_script.h"
 #include "shell/app/login_dialog.h"
 #include "shell/app/main_window.h"
 #include "shell/app/program_runner.h"
@@ -29,6 +30,7 @@
 #include <functional>
 #include <iostream>
 #include <iterator>
+#include <optional>
 #include <sstream>
 
 namespace corvane::shell {
@@ -44,7 +46,7 @@ public:
             std::filesystem::create_directories(m_folder);
         }
     }
-    void save(QWidget& widget, const char* name)
+    void save(QWidget& widget, const std::string& name)
     {
         if (m_folder.empty())
             return;
@@ -52,7 +54,7 @@ public:
         widget.grab().save(QString::fromStdString(file.string()));
         m_out << "  screenshot " << file.string() << "\n";
     }
-    void save(const QImage& image, const char* name)
+    void save(const QImage& image, const std::string& name)
     {
         if (m_folder.empty())
             return;
@@ -133,7 +135,12 @@ int runUnattended(const ShellOptions& options, std::ostream& out, std::ostream& 
         out << "programs the user may run: " << session.programs().size() << "\n";
         shots.save(window, "programs.png");
 
-        const std::string program = options.program.empty() ? std::string("BANKLIST") : options.program;
+        std::optional<FormScript> script;
+        if (options.formScript)
+            script = FormScript::load(*options.formScript);
+        std::string program = options.program;
+        if (program.empty())
+            program = script && !script->program.empty() ? script->program : std::string("BANKLIST");
         int status = ExitSubmitted;
         if (options.isBatch()) {
             std::string json;
@@ -154,61 +161,66 @@ int runUnattended(const ShellOptions& options, std::ostream& out, std::ostream& 
             toolkit::DialogService::setCurrent(scripted);
         }
 
-        // The form filled by hand: the lookup window and the date picker are the real
-        // dialogs, answered by the steps queued here.
-        std::deque<std::function<void(QDialog&)>> steps;
-        steps.push_back([&](QDialog& dialog) {
-            auto& lookup = dynamic_cast<LookupTableDialog&>(dialog);
-            lookup.chooseCodes({"1001"});
-            shots.save(dialog, "lookup.png");
-            dialog.accept();
-        });
-        steps.push_back([&](QDialog& dialog) {
-            dynamic_cast<LookupTableDialog&>(dialog).chooseCodes({"1004"});
-            dialog.accept();
-        });
-        steps.push_back([&](QDialog& dialog) {
-            shots.save(dialog, "date-picker.png");
-            dialog.accept();
-        });
+        // The form filled by hand as the form script says: the lookup window and the date
+        // picker are the real dialogs, answered by the steps queued here.
+        std::deque<std::function<void(QDialog&)>> dialogSteps;
         window.lookupDialogs().setShownHook([&](QDialog& dialog) {
-            if (steps.empty()) {
+            if (dialogSteps.empty()) {
                 dialog.reject();
                 return;
             }
-            auto step = std::move(steps.front());
-            steps.pop_front();
+            auto step = std::move(dialogSteps.front());
+            dialogSteps.pop_front();
             step(dialog);
         });
         scripted->answerModal([&](toolkit::Form& form) {
+            if (!script) {
+                out << "form " << form.caption() << ": no form script, closed\n";
+                return 2;
+            }
             out << "form " << form.caption() << ": filling the conditions by hand\n";
-            if (form.findComponent("cbo01")) {
-                setTextAt(form, "cbo01.ItemIndex", "0");
-                out << "  cbo01 := " << textAt(form, "cbo01.Text") << "\n";
-            }
-            if (form.findComponent("sp02")) {
-                setTextAt(form, "sp02.UserChoice", "True");
-                for (const char* edit : {"sp02.BeginEdit", "sp02.FinalEdit"}) {
-                    if (toolkit::Control* target = controlAt(form, edit)) {
-                        target->setFocus();
-                        settleEvents();
-                        toolkit::sendOpenWindowRequest(form, *target);
-                        out << "  " << edit << " := " << textAt(form, std::string(edit) + ".Text")
-                            << " (lookup window)\n";
-                    }
+            for (const FormScript::Step& step : script->steps) {
+                toolkit::Control* target = step.kind == FormScript::Step::Kind::Set || step.target.empty()
+                                               ? nullptr
+                                               : controlAt(form, step.target);
+                if (!target && step.kind != FormScript::Step::Kind::Set && step.kind != FormScript::Step::Kind::Screenshot) {
+                    out << "  " << step.target << ": no such control on the form\n";
+                    continue;
                 }
-            }
-            if (auto* date = dynamic_cast<toolkit::Control*>(form.findComponent("edPrintDate"))) {
-                // Into the field first: it takes the company's date mask on entry.
-                date->setFocus();
-                settleEvents();
-                toolkit::sendOpenWindowRequest(form, *date);
-                out << "  edPrintDate := " << textAt(form, "edPrintDate.Text") << " (date picker)\n";
-            }
-            shots.save(form.renderToImage(), "form.png");
-            if (auto* ok = dynamic_cast<toolkit::Control*>(form.findComponent("btnOk"))) {
-                out << "  OK\n";
-                ok->click();
+                switch (step.kind) {
+                case FormScript::Step::Kind::Set:
+                    setTextAt(form, step.target, step.value);
+                    out << "  " << step.target << " := " << textAt(form, step.target) << "\n";
+                    break;
+                case FormScript::Step::Kind::Lookup:
+                case FormScript::Step::Kind::PickDate:
+                    dialogSteps.push_back([&shots, step](QDialog& dialog) {
+                        if (step.kind == FormScript::Step::Kind::Lookup)
+                        {
+                            QStringList codes;
+                            for (const std::string& code : step.codes)
+                                codes << QString::fromStdString(code);
+                            dynamic_cast<LookupTableDialog&>(dialog).chooseCodes(codes);
+                        }
+                        if (!step.screenshot.empty())
+                            shots.save(dialog, step.screenshot);
+                        dialog.accept();
+                    });
+                    // Into the field first: a date field takes the company's mask on entry.
+                    target->setFocus();
+                    settleEvents();
+                    toolkit::sendOpenWindowRequest(form, *target);
+                    out << "  " << step.target << " := " << textAt(form, step.target + ".Text")
+                        << (step.kind == FormScript::Step::Kind::Lookup ? " (lookup window)\n" : " (date picker)\n");
+                    break;
+                case FormScript::Step::Kind::Screenshot:
+                    shots.save(form.renderToImage(), step.screenshot);
+                    break;
+                case FormScript::Step::Kind::Click:
+                    out << "  " << step.target << " clicked\n";
+                    target->click();
+                    break;
+                }
             }
             return 1;
         });

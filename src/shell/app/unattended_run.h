@@ -8,9 +8,9 @@ struct ShellOptions;
 
 /// corvane-shell --unattended: the path a person takes, without one. Logs in through
 /// the login dialog, shows the program list, submits the batch job when one is given,
-/// then fills the program's form by hand through the scripted dialog service (an
-/// institution range from the lookup window, the print date from the date picker) and
-/// presses OK. Prints each step and the request numbers on `out`; with --screenshots
+/// then runs the program and does on its form what the form script says (FormScript:
+/// properties set, rows chosen in the lookup window, a day in the date picker, buttons
+/// clicked), through the scripted dialog service. Prints each step and the request numbers on `out`; with --screenshots
 /// saves login.png, programs.png, lookup.png, date-picker.png and form.png there.
 int runUnattended(const ShellOptions& options, std::ostream& out, std::ostream& err);
 

@@ -100,7 +100,7 @@ fi
 
 echo "corvane: no display; running the shell offscreen and unattended"
 QT_QPA_PLATFORM=offscreen "$shell" "${login[@]}" --unattended --batch-file "$demo/batch-job.json" \
-  --screenshots "$demo/screenshots"
+  --form-script "$top/data/demo/banklist-by-hand.json" --screenshots "$demo/screenshots"
 echo "corvane: screenshots in $demo/screenshots"
 echo "corvane: submit the report again without a window:"
 echo "  CORVANE_REGISTRY=$demo/registry.ini $shell ${login[*]} --batch-file $demo/batch-job.json"

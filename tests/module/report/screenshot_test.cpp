@@ -6,7 +6,7 @@
 #include "support/demo_company.h"
 
 #include "module/controls/select_panel.h"
-#include "module/report/banklist.h"
+#include "module/forms/banklist/banklist.h"
 
 #include "erpdb/database.h"
 #include "erpdb/erpdb_config.h"

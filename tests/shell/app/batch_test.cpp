@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -171,6 +173,35 @@ TEST(Batch, RemoteServerThatCannotBeReached)
     EXPECT_NE(run.err.find("无法连接应用服务器 localhost:" + port), std::string::npos) << run.err;
     EXPECT_TRUE(run.out.empty()) << run.out;
     EXPECT_EQ(storedRequests(installation), 0);
+}
+
+} // namespace
+} // namespace corvane::shell
+
+namespace corvane::shell {
+namespace {
+
+// The unattended run does on the form what the demo's form script says, step by step;
+// a script that is not one is refused before anything runs.
+TEST(Unattended, RunsTheDemosFormScript)
+{
+    ShellInstallation installation;
+    const ShellRun run = runShell(installation, {"--unattended", "--form-script", CORVANE_DEMO_FORM_SCRIPT});
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    for (const char* step : {"cbo01.ItemIndex := 0", "sp02.BeginEdit := 1001 (lookup window)",
+                             "sp02.FinalEdit := 1004 (lookup window)", "btnOk clicked"})
+        EXPECT_NE(run.out.find(step), std::string::npos) << step << "\n" << run.out;
+    const std::string marker = "request number of the form filled by hand: ";
+    const auto at = run.out.find(marker);
+    ASSERT_NE(at, std::string::npos) << run.out;
+    const std::string number = run.out.substr(at + marker.size(), 12);
+    EXPECT_EQ(installation.queryText("SELECT count(*) FROM job_requests WHERE request_no = $1", number), "1");
+
+    const auto bad = installation.root() / "bad-script.json";
+    std::ofstream(bad) << R"({"steps": [{"screenshot": "../outside.png"}]})";
+    const ShellRun refused = runShell(installation, {"--unattended", "--form-script", bad.string()});
+    EXPECT_NE(refused.exitCode, 0);
+    EXPECT_NE(refused.err.find("a screenshot is a plain file name"), std::string::npos) << refused.err;
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "module/report/banklist.h"
+#include "module/forms/banklist/banklist.h"
 
 #include "module/controls/select_panel.h"
 #include "module/framework/control_access.h"
