@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <unistd.h>
 
 int main(int argc, char** argv)
@@ -12,10 +14,17 @@ int main(int argc, char** argv)
     // A test that needs a registry file sets CORVANE_REGISTRY itself; by default none
     // exists, so no test reads the machine's /etc/corvane.
     std::string sandbox = std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") + "/corvane-home-XXXXXX";
-    if (mkdtemp(sandbox.data())) {
+    const bool made = mkdtemp(sandbox.data()) != nullptr;
+    if (made) {
         setenv("HOME", sandbox.c_str(), 1);
         setenv("CORVANE_REGISTRY", (sandbox + "/no-registry.ini").c_str(), 1);
     }
     testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    // The home folder is this process's own: it goes with it.
+    if (made) {
+        std::error_code ignored;
+        std::filesystem::remove_all(sandbox, ignored);
+    }
+    return result;
 }

@@ -1,7 +1,10 @@
 #include "module/framework/base_gene.h"
 
 #include "module/framework/control_access.h"
+#include "module/framework/host_request.h"
 #include "module/framework/late_bound.h"
+#include "module/framework/permission_record.h"
+#include "module/framework/server_link.h"
 #include "config/corvane_ini_c.h"
 #include "module/env/text_routines.h"
 #include "platform/system_info.h"
@@ -21,7 +24,6 @@
 #include "toolkit/tab_sheet.h"
 #include "platform/text.h"
 
-#include <corvane/class_registry.h>
 #include <corvane/dispatch.h>
 
 
@@ -355,14 +357,9 @@ bool TfrmBaseGene::ConfigureConnection()
         ReportMessage(MessageCodes);
         return false;
     }
-    const config::TCorvaneIniC settings;
-    const Variant& servers = settings.Servers;
-    if (servers.isArray() && servers.dimensions() == 2 && servers.bounds(1).count() >= 2
-        && servers.bounds(2).count() >= 1) {
-        const std::int32_t row = servers.lowBound(1);
-        const std::int32_t column = servers.lowBound(2);
-        m_connection->setAddress(servers.at(row, column).toText());
-        m_connection->setPort(servers.at(row + 1, column).toInt32());
+    if (const auto server = firstServer(config::TCorvaneIniC().Servers)) {
+        m_connection->setAddress(server->address);
+        m_connection->setPort(server->port);
     }
     return true;
 }
@@ -371,19 +368,8 @@ bool TfrmBaseGene::ConnectToServer()
 {
     try {
         AppServer = Variant();
-        m_connection->setAppServer(Variant());
-        if (m_connection->isOpen())
-            m_connection->close();
-        LocalServer = m_connection->address() == "127.0.0.1";
-        if (LocalServer) {
-            Variant server = createObject(m_connection->serverName());
-            m_connection->setAppServer(server);
-            AppServer = server;
-        } else {
-            m_connection->open();
-            if (m_connection->isOpen())
-                AppServer = m_connection->appServer();
-        }
+        LocalServer = m_connection->address() == LocalServerAddress;
+        AppServer = openAppServer(*m_connection);
         return !AppServer.isEmpty();
     } catch (const std::exception& error) {
         RecordError(error.what());
@@ -395,23 +381,10 @@ void TfrmBaseGene::ConnectionReady(appserver::ServerConnection&) { }
 
 void TfrmBaseGene::StorePowerInfo(const Variant& power)
 {
-    try {
-        const std::string fourth = GetToken(power.at(1).toText(), ",", 4);
-        LookupFlag7 = fourth.size() >= 7 && fourth[6] != 'N';
-        LookupFlag8 = fourth.size() >= 8 && fourth[7] != 'N';
-    } catch (const std::exception&) {
-        LookupFlag7 = LookupFlag8 = false;
-    }
-    try {
-        const Variant& scopes = power.at(5);
-        const std::int32_t count = scopes.at(0).toInt32();
-        std::u16string text = power.at(4).toWideText() + u'\x03' + scopes.at(0).toWideText() + u'\x03';
-        for (std::int32_t i = 1; i <= count && i <= scopes.highBound(); ++i)
-            text += scopes.at(i).toWideText() + u'\x03';
-        BaseLimited = text;
-    } catch (const std::exception&) {
-        BaseLimited.clear();
-    }
+    const PermissionRecord record = readPermissionRecord(power);
+    LookupFlag7 = record.lookupFlag7;
+    LookupFlag8 = record.lookupFlag8;
+    BaseLimited = record.baseLimited;
     AfterPowerInfo();
 }
 
@@ -689,34 +662,18 @@ bool TfrmBaseGene::cancelFocused() const
 void TfrmBaseGene::ApplyHostRequest(const Variant& request)
 {
     HostRequest = request;
-    if (!request.isArray() || request.dimensions() != 1 || request.bounds(1).count() < 1)
+    const auto parts = readHostRequest(request);
+    if (!parts)
         return;
-    const std::int32_t low = request.lowBound();
-    int mode = 0;
-    try {
-        mode = request.at(low).toInt32();
-    } catch (const std::exception&) {
-        // A mode that is no number is taken as "apply only".
-        mode = 0;
-    }
-    Interactive = mode == 0 || mode == 1;
+    const int mode = parts->mode;
+    Interactive = parts->interactive();
     AutoRun = false;
     bool accepted = false;
-    if (request.highBound() >= low + 1) {
-        const Variant& body = request.at(low + 1);
-        if (body.isArray() && body.dimensions() == 1 && body.bounds(1).count() >= 1) {
-            try {
-                UseNames = body.at(body.lowBound()).toBool();
-            } catch (const std::exception&) {
-                UseNames = false;
-            }
-            if (body.bounds(1).count() >= 2) {
-                const Variant& conditions = body.at(body.lowBound() + 1);
-                if (conditions.isArray())
-                    accepted = UseNames ? CheckConditionNames(conditions) : ApplyHostConditions(conditions);
-            }
-            AutoRun = accepted && mode != 0;
-        }
+    if (parts->hasBody) {
+        UseNames = parts->useNames;
+        if (parts->conditions)
+            accepted = UseNames ? CheckConditionNames(*parts->conditions) : ApplyHostConditions(*parts->conditions);
+        AutoRun = accepted && mode != 0;
     }
     if (!TextsConverted()) {
         ConvertTexts();
