@@ -4,6 +4,7 @@ set(layers
   platform
   sdk
   config
+  schedule
   toolkit
   erpdb
   libs/bitmaps
@@ -26,16 +27,17 @@ set(layers
 set(platform_may)
 set(sdk_may platform)
 set(config_may platform sdk)
+set(schedule_may platform sdk)
 set(toolkit_may platform sdk)
 set(erpdb_may platform sdk)
 set(libs/bitmaps_may platform sdk)
 set(libs/translator_may platform sdk)
 set(appserver/client_may platform sdk)
 set(appserver_may appserver/client config erpdb platform sdk)
-set(module/env_may config platform sdk)
-set(module/l10n_may module/env libs/translator config toolkit platform sdk)
+set(module/env_may schedule config platform sdk)
+set(module/l10n_may module/env schedule libs/translator config toolkit platform sdk)
 set(module/controls_may libs/bitmaps toolkit platform sdk)
-set(module/framework_may module/controls module/l10n module/env appserver/client config toolkit platform sdk)
+set(module/framework_may module/controls module/l10n module/env schedule appserver/client config toolkit platform sdk)
 set(module/options_may module/framework ${module/framework_may})
 set(module/report_may module/options ${module/options_may})
 set(module/host_may module/report ${module/report_may})
