@@ -34,7 +34,7 @@ public:
         if (!index.isValid() || index.row() >= m_view.items().count())
             return {};
         const ListItem* item = m_view.items().item(index.row());
-        if (role == Qt::DisplayRole)
+        if (role == Qt::DisplayRole || (role == Qt::EditRole && index.column() == 0))
             return QString::fromStdString(item->cell(index.column()));
         if (role == Qt::TextAlignmentRole && index.column() < m_view.columns().count()) {
             switch (m_view.columns().column(index.column())->alignment()) {
@@ -53,7 +53,18 @@ public:
     }
     Qt::ItemFlags flags(const QModelIndex& index) const override
     {
-        return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
+        if (!index.isValid())
+            return Qt::NoItemFlags;
+        // A caption is edited in place unless the list is read-only.
+        const Qt::ItemFlags editable = index.column() == 0 && !m_view.readOnly() ? Qt::ItemIsEditable : Qt::NoItemFlags;
+        return Qt::ItemIsEnabled | Qt::ItemIsSelectable | editable;
+    }
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override
+    {
+        if (!index.isValid() || role != Qt::EditRole || index.column() != 0 || index.row() >= m_view.items().count())
+            return false;
+        m_view.captionEdited(m_view.items().item(index.row()), value.toString().toStdString());
+        return true;
     }
     void beginInsert(int first, int last) { beginInsertRows({}, first, last); }
     void endInsert() { endInsertRows(); }
@@ -100,7 +111,8 @@ ListView::ListView(Component* owner)
     stack()->addWidget(list);
     stack()->addWidget(tree);
     for (QAbstractItemView* v : {static_cast<QAbstractItemView*>(tree), static_cast<QAbstractItemView*>(list)}) {
-        v->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        // F2 or a click on the selected row edits its caption (when the list allows it).
+        v->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
         v->setFocusPolicy(Qt::StrongFocus);
         bridgeWidget(v->viewport());
     }
@@ -149,7 +161,8 @@ const PropertyTable& ListView::properties()
             .addEvent("OnChanging", &ListView::onChanging)
             .addEvent("OnSelectItem", &ListView::onSelectItem)
             .addEvent("OnColumnClick", &ListView::onColumnClick)
-            .addEvent("OnCompare", &ListView::onCompare);
+            .addEvent("OnCompare", &ListView::onCompare)
+            .addEvent("OnEdited", &ListView::onEdited);
     return table;
 }
 
@@ -161,6 +174,24 @@ QStackedWidget* ListView::stack() const
 QAbstractItemView* ListView::currentView() const
 {
     return static_cast<QAbstractItemView*>(stack()->currentWidget());
+}
+
+void ListView::captionEdited(ListItem* item, std::string text)
+{
+    ComponentRef<ListView> self(this);
+    const int row = items().indexOf(item);
+    onEdited(*this, item, text);
+    // The handler may have changed the text, or the rows.
+    if (self && row >= 0 && row < items().count() && items().item(row) == item)
+        item->setCaption(text);
+}
+
+void ListView::editCaption(ListItem* item)
+{
+    const int row = items().indexOf(item);
+    if (row < 0 || readOnly())
+        return;
+    currentView()->edit(m_model->index(row, 0));
 }
 
 void ListView::setViewStyle(ViewStyle style)

@@ -67,6 +67,14 @@ public:
     Event<void(Component& sender, ListItem* item, bool selected)> onSelectItem;
     Event<void(Component& sender, ListColumn* column)> onColumnClick;
     Event<void(Component& sender, ListItem* item1, ListItem* item2, int data, int& compare)> onCompare;
+    /// A caption edited in place: the handler gets the new text and may change it (back
+    /// to the old caption, say); the row then takes the text.
+    Event<void(Component& sender, ListItem* item, std::string& text)> onEdited;
+
+    /// Starts editing a row's caption in place, as F2 on the row does.
+    void editCaption(ListItem* item);
+    /// Internal: the editor finished with this text.
+    void captionEdited(ListItem* item, std::string text);
 
     QAbstractItemView* currentView() const;
     QStackedWidget* stack() const;

@@ -218,7 +218,7 @@ TEST_F(BaseGeneTest, SchemeRoundTripForEveryPropertyKind)
                              "chk01.Checked;edPrintDate.Text;edYm.Text;edMissing.Text;nodot;.Text;edText1.;"
                              "edText1.NoSuchProperty;cboTest.NoSuchProperty;";
     std::string values;
-    ASSERT_TRUE(form->SaveScheme(list, values));
+    ASSERT_TRUE(form->SchemeValues(list, values));
     EXPECT_EQ(values, "hello\r\n42\r\necLowerCase\r\n4\r\n2\r\nTrue\r\n20240229\r\n202403\r\n\r\n\r\n\r\n\r\n\r\n2\r\n");
 
     toolkit::setPropertyText(*note, "Text", "other");
@@ -241,7 +241,7 @@ TEST_F(BaseGeneTest, SchemeRoundTripForEveryPropertyKind)
     EXPECT_EQ(toolkit::propertyText(*month, "Text"), "2024/03");
 
     std::string again;
-    ASSERT_TRUE(form->SaveScheme(list, again));
+    ASSERT_TRUE(form->SchemeValues(list, again));
     EXPECT_EQ(again, values);
 }
 
@@ -269,7 +269,7 @@ TEST_F(BaseGeneTest, SchemeKeepsFloatPropertiesExactly)
     for (double value : {0.1, -2.5, 1e300, 123456789.125}) {
         edit->setRatio(value);
         std::string values;
-        ASSERT_TRUE(form->SaveScheme("edRatio.Ratio;", values)) << value;
+        ASSERT_TRUE(form->SchemeValues("edRatio.Ratio;", values)) << value;
         edit->setRatio(0);
         ASSERT_TRUE(form->LoadScheme("edRatio.Ratio;", values)) << values;
         EXPECT_EQ(edit->ratio(), value) << values;
@@ -306,7 +306,7 @@ TEST_F(BaseGeneTest, LoadSchemeStopsAtUnreadableKindsAndErrors)
         EXPECT_EQ(toolkit::propertyText(*second, "Text"), c.second) << c.desc;
     }
     std::string values;
-    ASSERT_TRUE(form->SaveScheme("mm01.Lines;edText1.Text;", values));
+    ASSERT_TRUE(form->SchemeValues("mm01.Lines;edText1.Text;", values));
     EXPECT_EQ(values, "\r\nold\r\n");
 }
 

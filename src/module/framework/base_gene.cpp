@@ -15,13 +15,16 @@
 #include "toolkit/button.h"
 #include "toolkit/file_properties.h"
 #include "toolkit/label.h"
+#include "toolkit/list_view.h"
 #include "toolkit/mask_edit.h"
 #include "toolkit/memo.h"
+#include "toolkit/menu.h"
 #include "toolkit/page_control.h"
 #include "toolkit/panel.h"
 #include "toolkit/speed_button.h"
 #include "toolkit/string_grid.h"
 #include "toolkit/tab_sheet.h"
+#include "toolkit/tool_button.h"
 #include "platform/text.h"
 
 #include <corvane/dispatch.h>
@@ -81,6 +84,15 @@ const toolkit::PropertyTable& TfrmBaseGene::properties()
         .handler("pgOptionChange", &TfrmBaseGene::pgOptionChange)
         .handler("pgOptionChanging", &TfrmBaseGene::pgOptionChanging)
         .handler("tsOption2Show", &TfrmBaseGene::tsOption2Show)
+        .handler("btnInsertClick", &TfrmBaseGene::btnInsertClick)
+        .handler("btnOpenClick", &TfrmBaseGene::btnOpenClick)
+        .handler("btnDeleteClick", &TfrmBaseGene::btnDeleteClick)
+        .handler("lstConditionEdited", &TfrmBaseGene::lstConditionEdited)
+        .handler("N7Click", &TfrmBaseGene::N7Click)
+        .handler("N8Click", &TfrmBaseGene::N8Click)
+        .handler("N9Click", &TfrmBaseGene::N9Click)
+        .handler("N10Click", &TfrmBaseGene::N10Click)
+        .handler("ToolButton1Click", &TfrmBaseGene::ToolButton1Click)
         .handler("DateFieldEnter", &TfrmBaseGene::DateFieldEnter)
         .handler("DateFieldExit", &TfrmBaseGene::DateFieldExit)
         .handler("RequiredExit", &TfrmBaseGene::RequiredExit)
@@ -93,7 +105,18 @@ const toolkit::PropertyTable& TfrmBaseGene::properties()
         .field("btnPrintDate", &TfrmBaseGene::btnPrintDate)
         .field("Panel1", &TfrmBaseGene::Panel1)
         .field("btnOk", &TfrmBaseGene::btnOk)
-        .field("btnCancel", &TfrmBaseGene::btnCancel);
+        .field("btnCancel", &TfrmBaseGene::btnCancel)
+        .field("lstCondition", &TfrmBaseGene::lstCondition)
+        .field("btnInsert", &TfrmBaseGene::btnInsert)
+        .field("btnOpen", &TfrmBaseGene::btnOpen)
+        .field("btnDelete", &TfrmBaseGene::btnDelete)
+        .field("ToolButton1", &TfrmBaseGene::ToolButton1)
+        .field("N2", &TfrmBaseGene::N2)
+        .field("N3", &TfrmBaseGene::N3)
+        .field("N7", &TfrmBaseGene::N7)
+        .field("N8", &TfrmBaseGene::N8)
+        .field("N9", &TfrmBaseGene::N9)
+        .field("N10", &TfrmBaseGene::N10);
     return table;
 }
 
@@ -403,6 +426,12 @@ void TfrmBaseGene::FormShow(Component&)
         FocusFirstControl(pgOption->activePage());
     }
     ConvertTexts();
+    SetUpSchemeList();
+    try {
+        RefreshSchemeList();
+    } catch (const std::exception& error) {
+        ReportServerError(error);
+    }
 }
 
 void TfrmBaseGene::FocusFirstControl(toolkit::TabSheet* page)

@@ -3,10 +3,13 @@
 #include "module/framework/kw_form.h"
 #include "module/framework/system_settings.h"
 
+#include "appserver/client/data_set.h"
+
 #include <corvane/controller.h>
 #include <corvane/variant.h>
 
 #include <cstdint>
+#include <exception>
 #include <map>
 #include <memory>
 #include <optional>
@@ -21,11 +24,15 @@ namespace corvane::toolkit {
 class Button;
 class Control;
 class Label;
+class ListItem;
+class ListView;
 class MaskEdit;
+class MenuItem;
 class PageControl;
 class Panel;
 class SpeedButton;
 class TabSheet;
+class ToolButton;
 } // namespace corvane::toolkit
 
 namespace corvane::module {
@@ -117,8 +124,15 @@ public:
     virtual Variant GetLookupData(const std::string& table, const std::string& kind, const Variant& filter,
                                   const std::string& text, bool multi);
     virtual void ConnectionReady(appserver::ServerConnection& connection);
-    virtual bool SaveScheme(const std::string& propertyList, std::string& valueList);
+    /// Stores the current values as the scheme `name` on the server (InsertConTable).
+    virtual bool SaveScheme(const std::string& propertyList, const std::string& name, bool replace);
     virtual bool LoadScheme(const std::string& propertyList, const std::string& valueList);
+    /// The user's schemes of this program from the server into the list; false without
+    /// a server. Raises what the server raised.
+    virtual bool RefreshSchemeList();
+    virtual void AfterSchemeLoaded();
+    /// The value list of a property list (one line per entry).
+    virtual bool SchemeValues(const std::string& propertyList, std::string& valueList);
     virtual bool ExecuteHostCommand(int mode);
     virtual void BeforeRestoreValue(toolkit::Control& control, const std::string& value);
     virtual void AfterRestoreValue(toolkit::Control& control, const std::string& value);
@@ -221,6 +235,17 @@ public:
     toolkit::Panel* Panel1 = nullptr;
     toolkit::Button* btnOk = nullptr;
     toolkit::Button* btnCancel = nullptr;
+    toolkit::ListView* lstCondition = nullptr;
+    toolkit::ToolButton* btnInsert = nullptr;
+    toolkit::ToolButton* btnOpen = nullptr;
+    toolkit::ToolButton* btnDelete = nullptr;
+    toolkit::ToolButton* ToolButton1 = nullptr;
+    toolkit::MenuItem* N2 = nullptr;
+    toolkit::MenuItem* N3 = nullptr;
+    toolkit::MenuItem* N7 = nullptr;
+    toolkit::MenuItem* N8 = nullptr;
+    toolkit::MenuItem* N9 = nullptr;
+    toolkit::MenuItem* N10 = nullptr;
 
     // Read-only views published for hosts and tools that reach the form by property name.
     const std::string& messageCodes() const { return MessageCodes; }
@@ -241,6 +266,18 @@ public:
     void pgOptionChange(toolkit::Component& sender);
     void pgOptionChanging(toolkit::Component& sender, bool& allowChange);
     void tsOption2Show(toolkit::Component& sender);
+    /// Save: the focused control's checks first; the job layer asks for the name.
+    virtual void btnInsertClick(toolkit::Component& sender);
+    void btnOpenClick(toolkit::Component& sender);
+    void btnDeleteClick(toolkit::Component& sender);
+    /// A scheme renamed in place: blank, longer than 20 GBK bytes or a name in use is
+    /// refused with a box and the old caption stays.
+    void lstConditionEdited(toolkit::Component& sender, toolkit::ListItem* item, std::string& text);
+    void N7Click(toolkit::Component& sender);
+    void N8Click(toolkit::Component& sender);
+    void N9Click(toolkit::Component& sender);
+    void N10Click(toolkit::Component& sender);
+    void ToolButton1Click(toolkit::Component& sender);
 
     /// The control that has the focus (the form's active control).
     toolkit::Control* focusedControl() const;
@@ -273,7 +310,15 @@ private:
     std::string localText(const std::string& key, const std::string& defaultText) const;
     Variant fromDB(const Variant& value) const;
     Variant toDB(const Variant& value) const;
+    void SetUpSchemeList();
+    std::optional<std::size_t> schemeRecord(const std::string& caption) const;
+    void setSchemeViewStyle(int index);
 
+protected:
+    /// A server's refusal: recorded and shown in an error box.
+    void ReportServerError(const std::exception& error);
+
+private:
     std::string m_moduleFileName;
     bool m_libraryMode = false;
     bool m_initialised = false;
@@ -285,6 +330,8 @@ private:
     std::map<std::string, std::string> m_colors;  ///< "name=" / "name.edBegin=" keys, colour values
     std::map<std::string, toolkit::Event<void(toolkit::Component&)>> m_savedHandlers; ///< "name.OnEnter"
     bool m_requiredHooked = false;
+    appserver::DataSet m_schemes; ///< the client's copy of the scheme data set
+    int m_viewStyleCounter = 0;   ///< ToolButton1's step through the view styles
 };
 
 } // namespace corvane::module

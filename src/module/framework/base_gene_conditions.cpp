@@ -215,7 +215,7 @@ std::string TfrmBaseGene::SchemeValueOf(const std::string& controlName, const st
     return {};
 }
 
-bool TfrmBaseGene::SaveScheme(const std::string& propertyList, std::string& valueList)
+bool TfrmBaseGene::SchemeValues(const std::string& propertyList, std::string& valueList)
 {
     try {
         valueList.clear();

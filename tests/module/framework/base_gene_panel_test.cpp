@@ -154,7 +154,7 @@ TEST_F(BaseGeneFormTest, SchemeKeepsPanelRowsAndDateRanges)
 
     const std::string list = "sp01.style;sp02.style;";
     std::string values;
-    ASSERT_TRUE(form->SaveScheme(list, values));
+    ASSERT_TRUE(form->SchemeValues(list, values));
     const std::string rowsLine = panel->spSaveValue();
     EXPECT_EQ(values, rowsLine + "\r\nsp_Range\x03" "20240105\x03" "20240229\r\n");
 
