@@ -21,19 +21,23 @@
 #include "toolkit/combo_box.h"
 #include "toolkit/edit.h"
 #include "toolkit/form.h"
+#include "toolkit/list_view.h"
 #include "toolkit/mask_edit.h"
 #include "toolkit/page_control.h"
 #include "toolkit/property_table.h"
 #include "toolkit/strings.h"
 #include "toolkit/types.h"
 
+#include <corvane/dispatch.h>
 #include <corvane/variant_codec.h>
 
 #include <gtest/gtest.h>
 
 #include <QByteArray>
 #include <QCryptographicHash>
+#include <QApplication>
 #include <QDateTime>
+#include <QLineEdit>
 #include <QString>
 
 #include <ctime>
@@ -54,13 +58,14 @@ enum class Transport { InProcess, Grpc };
 class FirstRowLookups : public shell::LookupDialogs {
 public:
     std::vector<shell::LookupRequest> requests;
+    std::vector<std::size_t> rows{0};
     std::vector<std::size_t> chooseRows(shell::LookupData& data) override
     {
         // Without the manager it carries: the manager's context holds these dialogs.
         shell::LookupRequest request = data.request();
         request.manager = Variant();
         requests.push_back(std::move(request));
-        return {0};
+        return rows;
     }
     std::string pickDate(bool, const std::string&, const std::string&) override { return {}; }
     std::string pickPhrase(const std::string&, const std::string&, std::int64_t) override { return {}; }
@@ -507,6 +512,127 @@ TEST(BanklistSettings, DateStylesFollowTheCompanySettings)
         EXPECT_EQ(combo->itemIndex(), c.selected) << c.desc;
         host.controller().FreeForm();
     }
+}
+
+// The scheme area against the real server: save, change everything, open and get every
+// value back; rename in place with its checks; delete with its question; the view styles;
+// a restore that fails part-way; another user's schemes never listed.
+TEST_P(BanklistTest, SchemesSaveOpenRenameAndDelete)
+{
+    create();
+    auto* list = static_cast<toolkit::ListView*>(host.control("lstCondition"));
+    ASSERT_NE(list, nullptr);
+    auto captions = [&] {
+        std::vector<std::string> out;
+        for (int i = 0; i < list->items().count(); ++i)
+            out.push_back(list->items().item(i)->caption());
+        return out;
+    };
+    auto select = [&](const std::string& caption) {
+        for (int i = 0; i < list->items().count(); ++i)
+            if (list->items().item(i)->caption() == caption)
+                list->setSelected(list->items().item(i));
+        return list->selected();
+    };
+    // Renames through the list's own editor, as a person types and presses Enter.
+    auto rename = [&](const std::string& from, const std::string& to) {
+        list->editCaption(select(from));
+        TestHost::processEvents();
+        auto* editor = dynamic_cast<QLineEdit*>(QApplication::focusWidget());
+        if (!editor)
+            return std::string("<no editor>");
+        editor->setText(QString::fromStdString(to));
+        host.pressKey(Qt::Key_Return);
+        TestHost::processEvents();
+        return list->selected() ? list->selected()->caption() : std::string("<none>");
+    };
+    {
+        // Another user's scheme of the same program.
+        erpdb::ConditionScheme other{"别人的方案", "205", "BANKLIST", "20240101", "cbo01.itemindex;", "3\r\n"};
+        erpdb::insertScheme(database().connection(), other);
+    }
+    whileShown([&] {
+        // Kind "邮局", a list of three institutions, a note line.
+        form->cbo01->setItemIndex(8);
+        toolkit::setPropertyText(*form->sp02, "UserChoice", "False");
+        lookups->rows = {0, 1, 2};
+        form->sp02->ValueList()->setFocus();
+        host.pressKey(Qt::Key_F2);
+        ASSERT_EQ(prop("sp02", "Items.Count"), "3");
+        host.type("edNote1", "只供示范");
+        ASSERT_TRUE(form->SaveScheme(form->SchemeProperties, "月报", false)) << form->MessageTexts;
+        ASSERT_TRUE(form->SaveScheme(form->SchemeProperties, "Alpha", false)) << form->MessageTexts;
+        ASSERT_TRUE(form->RefreshSchemeList());
+        EXPECT_EQ(captions(), (std::vector<std::string>{"Alpha", "月报"})) << "sorted; nobody else's";
+
+        // Everything changed, then the scheme opened.
+        form->cbo01->setItemIndex(0);
+        toolkit::setPropertyText(*form->sp02, "UserChoice", "True");
+        host.type("edNote1", "");
+        select("月报");
+        host.click("btnOpen");
+        EXPECT_EQ(form->cbo01->itemIndex(), 8);
+        EXPECT_EQ(prop("sp02", "IsRangeMode"), "False");
+        EXPECT_EQ(prop("sp02", "Items.Count"), "3");
+        EXPECT_EQ(form->edNote1->text(), "只供示范");
+
+        // Renaming: blank, 21 ASCII and 11 Chinese characters refused with a box each;
+        // 10 Chinese characters (20 GBK bytes) and a name differing in case only accepted.
+        const struct {
+            const char* desc;
+            std::string from;
+            std::string to;
+            std::string kept;
+            bool box;
+        } renames[] = {
+            {"blank", "月报", "  ", "月报", true},
+            {"21 ASCII characters", "月报", std::string(21, 'x'), "月报", true},
+            {"11 Chinese characters", "月报", "一二三四五六七八九十百", "月报", true},
+            {"a name in use", "月报", "Alpha", "月报", true},
+            {"10 Chinese characters", "月报", "一二三四五六七八九十", "一二三四五六七八九十", false},
+            {"only the case differs", "Alpha", "ALPHA", "ALPHA", false},
+            {"the same text", "ALPHA", "ALPHA", "ALPHA", false},
+        };
+        for (const auto& r : renames) {
+            host.dialogs().clear();
+            EXPECT_EQ(rename(r.from, r.to), r.kept) << r.desc;
+            EXPECT_EQ(host.dialogs().boxes().size(), r.box ? 1u : 0u) << r.desc;
+        }
+        std::vector<std::string> stored;
+        for (const auto& scheme : erpdb::conditionSchemes(database().connection(), "796", "BANKLIST"))
+            stored.push_back(scheme.name);
+        EXPECT_EQ(stored, (std::vector<std::string>{"ALPHA", "一二三四五六七八九十"}));
+
+        // Delete: No keeps it, Yes removes it.
+        select("ALPHA");
+        host.dialogs().answer(toolkit::ModalResult::No);
+        host.click("btnDelete");
+        EXPECT_EQ(captions().size(), 2u);
+        select("ALPHA");
+        host.dialogs().answer(toolkit::ModalResult::Yes);
+        host.click("btnDelete");
+        EXPECT_EQ(captions(), std::vector<std::string>{"一二三四五六七八九十"});
+
+        // ToolButton1 steps through the view styles.
+        for (const char* style : {"vsSmallIcon", "vsList", "vsReport", "vsIcon"}) {
+            host.click("ToolButton1");
+            EXPECT_EQ(toolkit::propertyText(*list, "ViewStyle"), style);
+        }
+
+        // A restore that fails part-way keeps what it restored and says so.
+        const Variant broken = Variant::arrayOf(
+            {Variant("坏方案"), Variant("796"), Variant("20240101"), Variant("BANKLIST"),
+             Variant("edNote1.Text;cbo01.ItemIndex;"), Variant("已还原\r\nnot a number\r\n"), Variant(false)});
+        EXPECT_EQ(invokeMember(form->AppServer, "InsertConTable", {broken}), Variant(""));
+        ASSERT_TRUE(form->RefreshSchemeList());
+        host.dialogs().clear();
+        form->MessageCodes.clear();
+        select("坏方案");
+        host.click("btnOpen");
+        EXPECT_EQ(form->edNote1->text(), "已还原");
+        EXPECT_TRUE(reported("R;200235")) << form->MessageCodes;
+        EXPECT_EQ(host.dialogs().boxes().size(), 1u);
+    });
 }
 
 INSTANTIATE_TEST_SUITE_P(Server, BanklistTest, ::testing::Values(Transport::InProcess, Transport::Grpc),

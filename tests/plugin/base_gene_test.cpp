@@ -515,6 +515,12 @@ TEST_F(BaseGeneTest, RequiredDateRangeIsEmptyWhileItsBoundsShowOnlyTheMask)
         form->SetRequiredFields("sp02");
         host.click("btnOk");
         EXPECT_FALSE(reported("E;000037")) << form->MessageCodes;
+
+        // In list mode the panel is empty while its list has no rows.
+        form->MessageCodes.clear();
+        toolkit::setPropertyText(*panel, "UserChoice", "False");
+        host.click("btnOk");
+        EXPECT_TRUE(reported("E;000037")) << form->MessageCodes;
     });
 }
 

@@ -448,7 +448,7 @@ bool TfrmBaseGene::CheckRequired(const std::string& fieldList)
             } else {
                 Control* list = panelPart(*control, "ValueList");
                 try {
-                    empty = toolkit::propertyValue(*control, "RowCount").toInteger() == 0;
+                    empty = toolkit::propertyValue(*control, "Items.Count").toInteger() == 0;
                 } catch (const std::exception&) {
                     empty = false;
                 }
