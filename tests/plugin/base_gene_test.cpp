@@ -13,6 +13,7 @@
 #include "toolkit/combo_box.h"
 #include "toolkit/edit.h"
 #include "toolkit/form.h"
+#include "toolkit/list_view.h"
 #include "toolkit/memo.h"
 #include "toolkit/page_control.h"
 #include "toolkit/property_table.h"
@@ -542,6 +543,53 @@ TEST_F(BaseGeneTest, TheFormHasItsSizeBeforeItIsFirstShown)
     EXPECT_GE(sizes[0].second, 460) << "the report's system page needs 460";
     for (const auto& size : sizes)
         EXPECT_EQ(size, sizes[0]);
+}
+
+TEST_F(BaseGeneTest, SaveAsksForTheNameAndReplacesOnlyWhenAllowed)
+{
+    auto* list = static_cast<toolkit::ListView*>(host.control("lstCondition"));
+    ASSERT_NE(list, nullptr);
+    // The dialog as a person fills it: a name, OK; what it showed is kept.
+    auto answer = [&](const std::string& name, bool expectReplaceQuestion, int replaceAnswer) {
+        host.dialogs().answerModal([=, this](toolkit::Form& dialog) {
+            EXPECT_EQ(toolkit::propertyText(*dialog.findComponent("gbDateFields"), "Enabled"), "False")
+                << "the report's dates are all the framework's own";
+            toolkit::setPropertyText(*dialog.findComponent("edConName"), "Text", name);
+            if (expectReplaceQuestion)
+                host.dialogs().answer(replaceAnswer);
+            static_cast<toolkit::Control*>(dialog.findComponent("btnOk"))->click();
+            if (dialog.modalResult() == 0) {
+                // Still open: the name was refused or replacing declined.
+                return toolkit::ModalResult::Cancel;
+            }
+            return dialog.modalResult();
+        });
+    };
+    whileShown([&] {
+        toolkit::setPropertyText(*form->pgOption, "ActivePageIndex", "0");
+        host.dialogs().clear();
+        answer("  ", false, 0);
+        host.click("btnInsert");
+        ASSERT_EQ(host.boxTexts().size(), 1u) << "a blank name is refused";
+        EXPECT_EQ(list->items().count(), 0);
+
+        answer("周报", false, 0);
+        host.click("btnInsert");
+        ASSERT_EQ(list->items().count(), 1);
+        EXPECT_EQ(list->items().item(0)->caption(), "周报");
+
+        host.dialogs().clear();
+        answer("周报", true, toolkit::ModalResult::Cancel);
+        host.click("btnInsert");
+        EXPECT_EQ(host.boxTexts().size(), 1u) << "the replace question";
+        answer("周报", true, toolkit::ModalResult::Ok);
+        host.click("btnInsert");
+        EXPECT_EQ(list->items().count(), 1) << "replaced, not added";
+
+        host.dialogs().answerModal(toolkit::ModalResult::Cancel);
+        host.click("btnInsert");
+        EXPECT_EQ(list->items().count(), 1);
+    });
 }
 
 } // namespace

@@ -131,6 +131,10 @@ public:
     /// a server. Raises what the server raised.
     virtual bool RefreshSchemeList();
     virtual void AfterSchemeLoaded();
+    /// The value a scheme stores for a date control: its date moved by its rule in
+    /// RelativeDateList (a range gives begin, chr(3), end); nullopt when it has no rule.
+    std::optional<std::string> SaveValueOfDateField(toolkit::Control& control,
+                                                    const std::vector<std::string>& relativeDates);
     /// The value list of a property list (one line per entry).
     virtual bool SchemeValues(const std::string& propertyList, std::string& valueList);
     virtual bool ExecuteHostCommand(int mode);

@@ -3,6 +3,7 @@
 #include "module/framework/base_gene.h"
 
 #include "module/framework/control_access.h"
+#include "schedule/relative_date.h"
 #include "module/controls/select_panel.h"
 
 #include "toolkit/combo_box.h"
@@ -173,6 +174,11 @@ std::string TfrmBaseGene::SchemeValueOf(const std::string& controlName, const st
     auto* control = dynamic_cast<Control*>(findComponent(controlName));
     if (!control)
         return {};
+    // A date condition with a rule of the scheme dialog stores its moved date.
+    if (inListText(m_dateFields, control->name())) {
+        if (const auto moved = SaveValueOfDateField(*control, RelativeDateList))
+            return isSelectPanel(*control) ? "sp_Range\x03" + *moved : *moved;
+    }
     if (isSelectPanel(*control)) {
         const std::string save = toolkit::propertyText(*control, "spSaveValue");
         if (panelRangeMode(*control) && inListText(m_dateFields, control->name())) {
@@ -213,6 +219,29 @@ std::string TfrmBaseGene::SchemeValueOf(const std::string& controlName, const st
         return {};
     }
     return {};
+}
+
+std::optional<std::string> TfrmBaseGene::SaveValueOfDateField(Control& control,
+                                                             const std::vector<std::string>& relativeDates)
+{
+    std::optional<schedule::RelativeDateEntry> entry;
+    for (const std::string& text : relativeDates) {
+        entry = schedule::RelativeDateEntry::parse(text);
+        if (entry && entry->name == control.name())
+            break;
+        entry.reset();
+    }
+    if (!entry)
+        return std::nullopt;
+    auto moved = [](const schedule::DateRule& rule, const std::string& date) {
+        return rule.moves() && !date.empty() ? rule.apply(date) : date;
+    };
+    if (!entry->range)
+        return moved(entry->begin, ToStorageDate(controlText(control).value_or("")));
+    Control* begin = panelPart(control, "BeginEdit");
+    Control* final = panelPart(control, "FinalEdit");
+    return moved(entry->begin, ToStorageDate(begin ? controlText(*begin).value_or("") : "")) + "\x03"
+           + moved(entry->end, ToStorageDate(final ? controlText(*final).value_or("") : ""));
 }
 
 bool TfrmBaseGene::SchemeValues(const std::string& propertyList, std::string& valueList)

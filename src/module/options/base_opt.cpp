@@ -8,6 +8,7 @@
 #include "module/controls/kw_spin_edit.h"
 #include "module/controls/select_panel.h"
 #include "module/framework/control_access.h"
+#include "module/framework/gene_condition.h"
 #include "module/framework/late_bound.h"
 #include "platform/system_info.h"
 
@@ -488,6 +489,23 @@ void TfrmBaseOpt::chkNotifyClick(Component&)
         btnNotify->setEnabled(on);
     if (on && NotifyXml.empty())
         NotifyXml = DefaultNotifyXml(UserID);
+}
+
+void TfrmBaseOpt::btnInsertClick(Component& sender)
+{
+    TfrmBaseGene::btnInsertClick(sender);
+    if (CheckFailed)
+        return;
+    const Variant answer = AskSchemeName(DateFields(), *this);
+    const std::string name = answer.at(0).toText();
+    if (name.empty())
+        return;
+    SaveScheme(SchemeProperties, name, answer.at(2).toBool());
+    try {
+        RefreshSchemeList();
+    } catch (const std::exception& error) {
+        ReportServerError(error);
+    }
 }
 
 void TfrmBaseOpt::btnNotifyClick(Component&)

@@ -151,6 +151,8 @@ public:
     void miOKNoExitClick(toolkit::Component& sender);
     void chkNotifyClick(toolkit::Component& sender);
     void btnNotifyClick(toolkit::Component& sender);
+    /// Save: the inherited checks, the scheme dialog's name and rules, the save, the list.
+    void btnInsertClick(toolkit::Component& sender) override;
 
 protected:
     void created() override;

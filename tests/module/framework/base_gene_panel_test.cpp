@@ -7,6 +7,7 @@
 #include "module/controls/select_panel.h"
 #include "appserver/client/server_connection.h"
 #include "module/framework/base_gene.h"
+#include "module/framework/gene_condition.h"
 
 #include "erpdb/database.h"
 #include "erpdb/erpdb_config.h"
@@ -15,14 +16,21 @@
 #include "shell/services/services_config.h"
 #include "shell/services/services_context.h"
 
+#include "toolkit/button.h"
+#include "toolkit/combo_box.h"
+#include "toolkit/edit.h"
 #include "toolkit/form.h"
 #include "toolkit/form_loader.h"
 #include "toolkit/property_table.h"
+#include "toolkit/spin_edit.h"
 #include "toolkit/tab_sheet.h"
 
 #include <corvane/dispatch.h>
 
 #include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QKeyEvent>
 
 #include <string>
 #include <vector>
@@ -167,6 +175,74 @@ TEST_F(BaseGeneFormTest, SchemeKeepsPanelRowsAndDateRanges)
     EXPECT_EQ(dates->BeginEdit()->text(), "2024/01/05");
     EXPECT_EQ(dates->FinalEdit()->text(), "2024/02/29");
 
+}
+
+// The scheme dialog lists the form's own date conditions (not the framework's four) and
+// keeps a rule for each; the scheme then stores each date moved by its rule.
+TEST_F(BaseGeneFormTest, SchemeDialogRulesMoveTheStoredDates)
+{
+    auto* dates = new TSelectPanel(form);
+    dates->setName("sp02");
+    dates->setCaption("到期日");
+    dates->setParent(form->tsOption1);
+    dates->setStyle(TSelectStyle::Range);
+    auto* single = new toolkit::Edit(form);
+    single->setName("edDue");
+    single->setParent(form->tsOption1);
+    form->SetDateFields("sp02,edDue,edDate,meStartDate,meEndDate,edPrintDate");
+    dates->BeginEdit()->setText("2024/05/15");
+    dates->FinalEdit()->setText("2024/05/15");
+    single->setText("2024/01/31");
+
+    std::vector<std::string> listed;
+    dialogs->answerModal([&](toolkit::Form& dialog) {
+        auto* conditions = dialog.findComponent<toolkit::ComboBox>("cbodatecondition");
+        for (int i = 0; i < conditions->items().count(); ++i)
+            listed.push_back(conditions->items()[i]);
+        auto set = [&](const char* name, const char* property, const char* value) {
+            toolkit::setPropertyText(*dialog.findComponent(name), property, value);
+        };
+        // A list item chosen as a person does: Down on the closed list, once per item.
+        auto choose = [&](const char* name, int item) {
+            auto* combo = dialog.findComponent<toolkit::ComboBox>(name);
+            combo->setFocus();
+            for (int i = combo->itemIndex(); i < item; ++i) {
+                QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+                QApplication::sendEvent(combo->widget(), &down);
+            }
+        };
+        // The range: from the first day of last month to the last day of last month.
+        set("spDate_B", "Checked", "True");
+        set("seSetDay_B1", "Value", "-1");
+        choose("cboSetDay_B1", 1);
+        choose("cboSetDay_B2", 1);
+        set("spDate_E", "Checked", "True");
+        set("seSetDay_E1", "Value", "-1");
+        choose("cboSetDay_E1", 1);
+        choose("cboSetDay_E2", 2);
+        // The single date: a month on.
+        choose("cbodatecondition", 1);
+        set("edSetDate", "Checked", "True");
+        set("seSetDay1", "Value", "1");
+        choose("cboSetDay1", 1);
+        EXPECT_FALSE(dialog.findComponent<toolkit::SpinEdit>("seSetDay_B2")->enabled()) << "days only with 加/减";
+        set("edConName", "Text", "上月");
+        dialog.findComponent<toolkit::Button>("btnOk")->click();
+        return dialog.modalResult();
+    });
+    const Variant answer = AskSchemeName(form->DateFields(), *form);
+    EXPECT_EQ(listed, (std::vector<std::string>{"到期日", "edDue"}));
+    EXPECT_EQ(answer.at(0), Variant("上月"));
+    EXPECT_EQ(answer.at(2), Variant(false));
+    ASSERT_EQ(form->RelativeDateList.size(), 2u);
+
+    std::string values;
+    ASSERT_TRUE(form->SchemeValues("sp02.style;edDue.Text;", values));
+    EXPECT_EQ(values, "sp_Range\x03" "20240401\x03" "20240430\r\n20240229\r\n");
+
+    // Cancelled: nothing, and an empty answer.
+    dialogs->answerModal(toolkit::ModalResult::Cancel);
+    EXPECT_EQ(AskSchemeName(form->DateFields(), *form).at(0), Variant(""));
 }
 
 // A program layer whose caption step resizes the array or fails outright.
