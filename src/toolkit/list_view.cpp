@@ -432,14 +432,21 @@ void ListView::columnsChanged(ListColumn* column)
         m_model->beginReset();
         m_model->endReset();
         for (int i = 0; i < m_columns->count(); ++i)
-            tree->header()->resizeSection(i, m_columns->column(i)->width());
+            sizeColumn(*tree, *m_columns->column(i));
         restoreSelection(); // a reset clears the views' selection, not the rows'
         return;
     }
-    const int i = column->index();
-    if (tree->header()->sectionSize(i) != column->width())
-        tree->header()->resizeSection(i, column->width());
+    sizeColumn(*tree, *column);
     m_model->headerChanged();
+}
+
+void ListView::sizeColumn(QTreeView& tree, const ListColumn& column)
+{
+    // An AutoSize column is as wide as its widest text; the others as Width says.
+    const int i = column.index();
+    tree.header()->setSectionResizeMode(i, column.autoSize() ? QHeaderView::ResizeToContents : QHeaderView::Interactive);
+    if (!column.autoSize() && tree.header()->sectionSize(i) != column.width())
+        tree.header()->resizeSection(i, column.width());
 }
 
 void ListView::applyColor()

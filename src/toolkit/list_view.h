@@ -6,6 +6,7 @@
 #include <memory>
 
 class QAbstractItemView;
+class QTreeView;
 class QStackedWidget;
 
 namespace corvane::toolkit {
@@ -95,6 +96,7 @@ private:
     void aboutToReset();
     void reset();
     void columnsChanged(ListColumn* column);
+    static void sizeColumn(QTreeView& tree, const ListColumn& column);
     void syncSelectionFromView();
     /// Puts the rows' selection back into the views after a reset of the model.
     void restoreSelection();

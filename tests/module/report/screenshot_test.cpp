@@ -22,6 +22,7 @@
 #include "toolkit/panel.h"
 #include "toolkit/property_table.h"
 #include "toolkit/tab_sheet.h"
+#include "toolkit/tool_button.h"
 
 #include <gtest/gtest.h>
 
@@ -31,6 +32,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -171,6 +173,27 @@ protected:
         return faults;
     }
 
+    /// The form of a code page, shown, for `body`; freed afterwards.
+    void withForm(const std::string& codePage, const std::function<void(TfrmBanklist&)>& body)
+    {
+        useCodePages(codePage, codePage);
+        installation.dir().write("client/CorvaneC.ini", "[CodePage]\nUICodePage=" + codePage + "\nDBCodePage=936\n"
+                                                        "[Server Information]\nComputerName = 127.0.0.1\n");
+        shell::ServicesConfig config;
+        config.database = erpdb::ErpDbConfig::sqlite(folder.path() / "Data");
+        config.uiCodePage = codePage;
+        auto manager = shell::ManagerObject::create(config, {"796", "DEMO", "DEMO"});
+        auto* form = toolkit::Form::create<TfrmBanklist>();
+        form->Manager = Variant(std::static_pointer_cast<Dispatch>(manager));
+        form->setModuleFileName("BanklistC.so");
+        EXPECT_TRUE(form->InitWithParams(Variant::arrayOf({"796", "DEMO", "DEMO", 0, ""}))) << form->MessageCodes;
+        form->show();
+        processEvents();
+        body(*form);
+        form->free();
+        processEvents();
+    }
+
     test::TempDir folder;
     std::string lastKind;
 };
@@ -193,6 +216,31 @@ TEST_F(BanklistScreenshotTest, BothPagesFitAtEveryCodePage)
         EXPECT_EQ(lastKind, c.kindText) << c.desc;
         EXPECT_TRUE(dialogs->boxes().empty()) << c.desc << ": " << dialogs->boxes().front().text;
     }
+}
+
+// The scheme list in each view style and the scheme dialog, as the user sees them.
+TEST_F(BanklistScreenshotTest, SchemeListAndDialog)
+{
+    withForm("936", [&](TfrmBanklist& form) {
+        for (const char* name : {"月报", "季报", "Yearly"})
+            ASSERT_TRUE(form.SaveScheme(form.SchemeProperties, name, false)) << form.MessageTexts;
+        ASSERT_TRUE(form.RefreshSchemeList());
+        for (const char* style : {"large", "small", "list", "details"}) {
+            processEvents();
+            const std::string file = std::string(SCREENSHOT_DIR) + "/schemes_" + style + ".png";
+            EXPECT_TRUE(form.pnlCondition->renderToImage().save(QString::fromStdString(file))) << file;
+            form.ToolButton1->click();
+        }
+        dialogs->answerModal([&](toolkit::Form& dialog) {
+            toolkit::setPropertyText(*dialog.findComponent("edConName"), "Text", "月报");
+            processEvents();
+            const std::string file = std::string(SCREENSHOT_DIR) + "/scheme_dialog.png";
+            EXPECT_TRUE(dialog.renderToImage().save(QString::fromStdString(file))) << file;
+            return toolkit::ModalResult::Cancel;
+        });
+        form.btnInsert->click();
+        EXPECT_EQ(dialogs->modals().size(), 1u);
+    });
 }
 
 } // namespace
