@@ -3,12 +3,15 @@
 //   text, submit, record the request number)  vs  the same Request call with the arrays
 //   the form built, made directly on the in-process application server.
 // Read the ratio (time of ours / time of the baseline): what the form adds to a submission.
+// And the scheme list of 10,000 schemes against a plain query into a bare list widget.
 #include "module/forms/banklist/banklist.h"
 #include "erpdb/database.h"
 #include "erpdb/seed.h"
+#include "erpdb/server_records.h"
 #include "shell/services/manager_object.h"
 
 #include "toolkit/form.h"
+#include "toolkit/list_view.h"
 #include "toolkit/scripted_dialog_service.h"
 
 #include <corvane/dispatch.h>
@@ -17,6 +20,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QListWidget>
 
 #include <cstdlib>
 #include <filesystem>
@@ -104,6 +108,58 @@ void BM_BaselineDirectRequest(benchmark::State& state)
     }
 }
 BENCHMARK(BM_BaselineDirectRequest)->Unit(benchmark::kMicrosecond);
+
+// The scheme list with 10,000 schemes of one user against its baseline, in the same run:
+//   RefreshSchemeList (LoadTable, the data set through the in-process server, one row of
+//   the list per scheme)  vs  the same rows read by a plain query and added to a bare
+//   QListWidget.
+constexpr int SchemeCount = 10000;
+
+std::unique_ptr<erpdb::Database> schemeDatabase()
+{
+    return erpdb::Database::open(erpdb::ErpDbConfig::sqlite(Environment::instance().folder / "Data"), "DEMO",
+                                 erpdb::OpenMode::Existing);
+}
+
+void ensureSchemes()
+{
+    static const bool made = [] {
+        auto database = schemeDatabase();
+        erpdb::Transaction transaction(database->connection());
+        for (int i = 0; i < SchemeCount; ++i)
+            erpdb::insertScheme(database->connection(),
+                                {"方案" + std::to_string(i), "796", "BANKLIST", "20261213", "cbo01.itemindex;", "3\r\n"});
+        transaction.commit();
+        return true;
+    }();
+    (void)made;
+}
+
+void BM_SchemeList(benchmark::State& state)
+{
+    ensureSchemes();
+    auto& form = *Environment::instance().form;
+    for (auto _ : state) {
+        if (!form.RefreshSchemeList())
+            state.SkipWithError("no scheme list");
+    }
+    state.counters["rows"] = form.lstCondition->items().count();
+}
+BENCHMARK(BM_SchemeList)->Unit(benchmark::kMillisecond);
+
+void BM_BaselineSchemeQueryAndListWidget(benchmark::State& state)
+{
+    ensureSchemes();
+    auto database = schemeDatabase();
+    QListWidget list;
+    for (auto _ : state) {
+        list.clear();
+        for (const auto& scheme : erpdb::conditionSchemes(database->connection(), "796", "BANKLIST"))
+            list.addItem(QString::fromStdString(scheme.name) + "\t" + QString::fromStdString(scheme.createDate));
+    }
+    state.counters["rows"] = list.count();
+}
+BENCHMARK(BM_BaselineSchemeQueryAndListWidget)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

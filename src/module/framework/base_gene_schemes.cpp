@@ -93,16 +93,25 @@ bool TfrmBaseGene::RefreshSchemeList()
         return false;
     BusyCursor busy;
     const ViewStyle style = lstCondition->viewStyle();
+    toolkit::ListItems& items = lstCondition->items();
+    // The view hears of the rows once, when they are all there; the list stays in list
+    // style meanwhile (and stays so when the server fails).
+    items.beginUpdate();
+    struct EndUpdate {
+        toolkit::ListItems& items;
+        ~EndUpdate() { items.endUpdate(); }
+    } endUpdate{items};
     lstCondition->setViewStyle(ViewStyle::List);
-    lstCondition->items().clear();
+    items.clear();
     invokeMember(AppServer, "LoadTable", {Variant::arrayOf({UserID, ProgramCode})});
     m_schemes = m_connection->readDataSet("pvdConSave");
+    const int dateStyle = DateFormatType();
+    const std::string separator = DateSeparator();
     for (std::size_t record = 0; record < m_schemes.recordCount(); ++record) {
-        ListItem* item = lstCondition->items().add();
-        item->setImageIndex(0);
-        item->setCaption(fromDB(m_schemes.value(record, "NCONDITION")).toText());
         const std::string created = m_schemes.value(record, "CREATE_DATE").toText();
-        item->subItems().add(FormatDateByStyle(DateFormatType(), DateSeparator(), DateTextToDate(created)));
+        ListItem* item = items.add(fromDB(m_schemes.value(record, "NCONDITION")).toText(),
+                                   {FormatDateByStyle(dateStyle, separator, DateTextToDate(created))});
+        item->setImageIndex(0);
     }
     lstCondition->alphaSort();
     lstCondition->setViewStyle(style);
