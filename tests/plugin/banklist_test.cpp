@@ -632,6 +632,13 @@ TEST_P(BanklistTest, SchemesSaveOpenRenameAndDelete)
         EXPECT_EQ(form->edNote1->text(), "已还原");
         EXPECT_TRUE(reported("R;200235")) << form->MessageCodes;
         EXPECT_EQ(host.dialogs().boxes().size(), 1u);
+
+        // Renaming to the same text asks no server: with the scheme gone from the server,
+        // a call would fail and say so.
+        ASSERT_TRUE(erpdb::deleteScheme(database().connection(), "坏方案", "796", "BANKLIST"));
+        host.dialogs().clear();
+        EXPECT_EQ(rename("坏方案", "坏方案"), "坏方案");
+        EXPECT_TRUE(host.dialogs().boxes().empty());
     });
 }
 

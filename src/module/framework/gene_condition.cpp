@@ -247,6 +247,16 @@ void TfrmGeneCondition::btnOkClick(Component&)
     setModalResult(toolkit::ModalResult::Ok);
 }
 
+void TfrmGeneCondition::keyPress(char16_t& key)
+{
+    TKWForm::keyPress(key);
+    Control* focused = activeControl();
+    if (key != u'\r' || !focused || dynamic_cast<toolkit::Button*>(focused))
+        return;
+    key = 0;
+    selectNext(focused, true, true);
+}
+
 Variant AskSchemeName(const std::string& dateFields, TfrmBaseGene& form, int skip)
 {
     // Its own form: its resource binds its handlers; freed here whatever happens.

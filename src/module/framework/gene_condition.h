@@ -48,6 +48,10 @@ public:
     toolkit::Panel* pnEdit = nullptr;
     toolkit::Button* btnOk = nullptr;
 
+protected:
+    /// Enter moves to the next control (a button still takes it as a click).
+    void keyPress(char16_t& key) override;
+
 private:
     // One editor row: the check box, offset, unit, operation and days.
     struct Row {
