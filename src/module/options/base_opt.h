@@ -89,7 +89,7 @@ public:
 
     /// The first run date of a schedule from an eight-digit start date; "" when there is
     /// none (every-hours schedules) or it cannot be computed.
-    static std::string ComputeFirstRunDate(const std::string& startDate, const Variant& schedule);
+
     /// The computer's name, "Unknown" when it cannot be read (at most 15 characters).
     static std::string GetWorkstationName();
     /// The recipients XML a fresh notice starts with: the user alone, by message.

@@ -8,6 +8,7 @@
 #include "module/env/date_routines.h"
 #include "module/env/text_routines.h"
 #include "module/framework/control_access.h"
+#include "schedule/first_run.h"
 #include "module/framework/late_bound.h"
 #include "platform/text.h"
 
@@ -20,7 +21,6 @@
 #include <corvane/datetime.h>
 #include <corvane/dispatch.h>
 
-#include <QDate>
 
 #include <exception>
 #include <optional>
@@ -32,14 +32,6 @@ using toolkit::Control;
 
 namespace {
 
-// A schedule number: the text of a spin edit, or an index.
-int number(const Variant& value)
-{
-    if (value.isText())
-        return static_cast<int>(platform::parseInteger(std::string(platform::trimmed(value.toText()))).value_or(0));
-    return static_cast<int>(scalarInteger(value));
-}
-
 std::optional<int> timeField(const toolkit::Control* control, int highest)
 {
     if (!control)
@@ -49,29 +41,6 @@ std::optional<int> timeField(const toolkit::Control* control, int highest)
     if (!value || *value < 0 || *value > highest)
         return std::nullopt;
     return static_cast<int>(*value);
-}
-
-QDate qdateOf(const std::string& digits)
-{
-    if (digits.size() != 8)
-        return {};
-    const auto year = platform::parseInteger(digits.substr(0, 4));
-    const auto month = platform::parseInteger(digits.substr(4, 2));
-    const auto day = platform::parseInteger(digits.substr(6, 2));
-    if (!year || !month || !day)
-        return {};
-    return QDate(static_cast<int>(*year), static_cast<int>(*month), static_cast<int>(*day));
-}
-
-std::string digitsOf(const QDate& date)
-{
-    return date.isValid() ? date.toString("yyyyMMdd").toStdString() : std::string();
-}
-
-// Weekdays numbered 1 Sunday to 7 Saturday.
-int weekdayOf(const QDate& date)
-{
-    return date.dayOfWeek() % 7 + 1;
 }
 
 std::string twoDigits(const std::string& text)
@@ -132,7 +101,7 @@ bool TfrmBaseOpt::GetEnvValues(Variant& environment, int count)
         bool everyHours = false;
         if (periodic) {
             BuildSchedule();
-            FirstRunDate = ComputeFirstRunDate(meStartDate ? ToStorageDate(meStartDate->text()) : std::string(), Schedule);
+            FirstRunDate = schedule::ComputeFirstRunDate(meStartDate ? ToStorageDate(meStartDate->text()) : std::string(), Schedule);
             if (edHour && sePeriodHour)
                 edHour->setText(sePeriodHour->text());
             if (edMin && sePeriodMin)
@@ -260,68 +229,6 @@ void TfrmBaseOpt::BuildSchedule()
         }
     } catch (const std::exception&) {
         // What was filled stays.
-    }
-}
-
-std::string TfrmBaseOpt::ComputeFirstRunDate(const std::string& startDate, const Variant& schedule)
-{
-    try {
-        const QDate start = qdateOf(startDate);
-        if (!start.isValid() || !schedule.isArray())
-            return {};
-        const std::int32_t low = schedule.lowBound();
-        const int kind = schedule.at(low).toInt32();
-        const Variant& detail = schedule.at(low + 1);
-        switch (kind) {
-        case 0:
-            return digitsOf(start);
-        case 1: {
-            const int weeks = number(detail.at(detail.lowBound()));
-            const int target = number(detail.at(detail.lowBound() + 1)) + 1;
-            const int current = weekdayOf(start);
-            const int days = target >= current ? 7 * (weeks - 1) + (target - current) : 7 * weeks + (target - current);
-            return digitsOf(start.addDays(days));
-        }
-        case 2: {
-            const std::int32_t d0 = detail.lowBound();
-            const int months = number(detail.at(d0 + 1));
-            if (number(detail.at(d0)) == 0) {
-                const int day = number(detail.at(d0 + 2));
-                const int offset = day >= start.day() ? months - 1 : months;
-                const std::string moved = AddToDateText(Variant(digitsOf(start)), "M", offset);
-                if (moved.size() != 8)
-                    return {};
-                const std::string wanted = moved.substr(0, 6) + (day < 10 ? "0" : "") + std::to_string(day);
-                if (IsValidDateText(wanted) && DateTextToDate(wanted) > 0)
-                    return wanted;
-                const int year = std::stoi(moved.substr(0, 4));
-                const int month = std::stoi(moved.substr(4, 2));
-                return digitsOf(QDate(year, month, DaysInMonth(year, month)));
-            }
-            const int which = number(detail.at(d0 + 2));
-            const int target = number(detail.at(d0 + 3)) + 1;
-            QDate result;
-            for (const int offset : {months - 1, months}) {
-                const QDate shifted = start.addMonths(offset);
-                const QDate first(shifted.year(), shifted.month(), 1);
-                if (which < 4) {
-                    const int c = target - weekdayOf(first);
-                    result = first.addDays(c >= 0 ? c + 7 * which : c + 7 * (which + 1));
-                } else {
-                    const QDate last(shifted.year(), shifted.month(), shifted.daysInMonth());
-                    const int d = weekdayOf(last) - target;
-                    result = last.addDays(d >= 0 ? -d : -(d + 7));
-                }
-                if (result >= start)
-                    break;
-            }
-            return digitsOf(result);
-        }
-        default:
-            return {};
-        }
-    } catch (const std::exception&) {
-        return {};
     }
 }
 
