@@ -139,37 +139,21 @@ protected:
     /// shown (translated, texts converted), each page rendered to a PNG file.
     std::vector<std::string> showPages(const std::string& codePage)
     {
-        useCodePages(codePage, codePage);
-        installation.dir().write("client/CorvaneC.ini", "[CodePage]\nUICodePage=" + codePage + "\nDBCodePage=936\n"
-                                                        "[Server Information]\nComputerName = 127.0.0.1\n");
-        shell::ServicesConfig config;
-        config.database = erpdb::ErpDbConfig::sqlite(folder.path() / "Data");
-        config.uiCodePage = codePage;
-        auto manager = shell::ManagerObject::create(config, {"796", "DEMO", "DEMO"});
-        manager->context().dialogs = std::make_shared<shell::UnattendedLookupDialogs>();
-
-        auto* form = toolkit::Form::create<TfrmBanklist>();
-        form->Manager = Variant(std::static_pointer_cast<Dispatch>(manager));
-        form->setModuleFileName("BanklistC.so");
-        EXPECT_TRUE(form->InitWithParams(Variant::arrayOf({"796", "DEMO", "DEMO", 0, ""}))) << form->MessageCodes;
-        form->show();
-        processEvents();
-
         std::vector<std::string> faults;
-        for (int page = 0; page < 2; ++page) {
-            form->pgOption->setActivePageIndex(page);
-            processEvents();
-            const std::string file =
-                std::string(SCREENSHOT_DIR) + "/banklist_" + codePage + "_page" + std::to_string(page + 1) + ".png";
-            EXPECT_TRUE(form->renderToImage().save(QString::fromStdString(file))) << file;
-            findLayoutFaults(*form->pgOption->activePage(), faults);
-        }
-        findLayoutFaults(*form->Panel1, faults);
-        if (codePage == "437")
-            findChineseTexts(*form, faults);
-        lastKind = form->cbo01->text();
-        form->free();
-        processEvents();
+        withForm(codePage, [&](TfrmBanklist& form) {
+            for (int page = 0; page < 2; ++page) {
+                form.pgOption->setActivePageIndex(page);
+                processEvents();
+                const std::string file =
+                    std::string(SCREENSHOT_DIR) + "/banklist_" + codePage + "_page" + std::to_string(page + 1) + ".png";
+                EXPECT_TRUE(form.renderToImage().save(QString::fromStdString(file))) << file;
+                findLayoutFaults(*form.pgOption->activePage(), faults);
+            }
+            findLayoutFaults(*form.Panel1, faults);
+            if (codePage == "437")
+                findChineseTexts(form, faults);
+            lastKind = form.cbo01->text();
+        });
         return faults;
     }
 
@@ -183,6 +167,7 @@ protected:
         config.database = erpdb::ErpDbConfig::sqlite(folder.path() / "Data");
         config.uiCodePage = codePage;
         auto manager = shell::ManagerObject::create(config, {"796", "DEMO", "DEMO"});
+        manager->context().dialogs = std::make_shared<shell::UnattendedLookupDialogs>();
         auto* form = toolkit::Form::create<TfrmBanklist>();
         form->Manager = Variant(std::static_pointer_cast<Dispatch>(manager));
         form->setModuleFileName("BanklistC.so");
