@@ -10,18 +10,18 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    using namespace corvane::module;
+    using namespace corvane::config;
     const std::string_view input(reinterpret_cast<const char*>(data), size);
 
     // The decoding itself: the public routine also writes an error report on failure,
     // which is no business of a fuzzing run.
     (void)detail::decodeSettingText(input);
 
-    const std::string scrambled = config::EncodeSettingText(input);
-    if (scrambled.size() != 2 * (input.empty() ? config::NoPasswordMarker.size() : input.size()))
+    const std::string scrambled = EncodeSettingText(input);
+    if (scrambled.size() != 2 * (input.empty() ? NoPasswordMarker.size() : input.size()))
         std::abort();
     const auto decoded = detail::decodeSettingText(scrambled);
-    const std::string_view want = input == config::NoPasswordMarker ? std::string_view() : input;
+    const std::string_view want = input == NoPasswordMarker ? std::string_view() : input;
     if (!decoded || *decoded != want)
         std::abort();
     return 0;

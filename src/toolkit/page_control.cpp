@@ -105,6 +105,11 @@ PageControl::PageControl(Component* owner)
     QObject::connect(w, &QTabWidget::currentChanged, w, [this](int index) {
         const int old = m_current;
         m_current = index;
+        // Pages taken out while the form goes raise no events: the handlers' form is
+        // half destroyed by then.
+        const Form* form = ownerForm(*this);
+        if (isDestroying() || (form && form->isDestroying()))
+            return;
         pageChanged(old, index);
     });
 }
