@@ -109,6 +109,19 @@ std::optional<DateTimeParts> dateParts(double value)
     return splitDate(value);
 }
 
+std::string DateToDateText(double value)
+{
+    const auto parts = splitDate(std::trunc(value));
+    return parts ? eightDigits(*parts) : std::string();
+}
+
+int DayOfWeek(double value)
+{
+    // Day 1 (31 December 1899) was a Sunday.
+    const auto n = static_cast<long long>(std::floor(value));
+    return static_cast<int>(((n - 1) % 7 + 7) % 7) + 1;
+}
+
 double DateTextToDate(std::string_view text)
 {
     if (text.size() != 8)

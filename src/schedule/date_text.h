@@ -19,6 +19,10 @@ namespace corvane::schedule {
 bool isInDateRange(double value);
 /// The parts of a date value; nullopt for 0 (no date) and outside years 1..9999.
 std::optional<DateTimeParts> dateParts(double value);
+/// The eight-digit text of a date value; "" for no date and outside years 1..9999.
+std::string DateToDateText(double value);
+/// 1 for Sunday to 7 for Saturday.
+int DayOfWeek(double value);
 
 /// The date of an eight-character "YYYYMMDD" text; 0 for any other length, a part that
 /// is not a number or 0, or a date that does not exist.

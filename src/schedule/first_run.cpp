@@ -6,7 +6,7 @@
 
 #include <corvane/datetime.h>
 
-#include <cmath>
+#include <algorithm>
 #include <exception>
 
 namespace corvane::schedule {
@@ -19,18 +19,6 @@ int number(const Variant& value)
     if (value.isText())
         return static_cast<int>(platform::parseInteger(value.toText()).value_or(0));
     return value.toInt32();
-}
-
-// Weekdays numbered 1 Sunday to 7 Saturday; day 1 (31 December 1899) was a Sunday.
-int weekday(double day)
-{
-    const auto n = static_cast<long long>(std::floor(day));
-    return static_cast<int>(((n - 1) % 7 + 7) % 7) + 1;
-}
-
-std::string text(double day)
-{
-    return AddToDateText(Variant::dateTime(day), "D", 0);
 }
 
 // The first and the last day of the month `months` after the start's.
@@ -59,13 +47,13 @@ std::string ComputeFirstRunDate(const std::string& startDate, const Variant& sch
         const Variant& detail = schedule.at(low + 1);
         switch (kind) {
         case 0:
-            return text(start);
+            return DateToDateText(start);
         case 1: {
             const int weeks = number(detail.at(detail.lowBound()));
             const int target = number(detail.at(detail.lowBound() + 1)) + 1;
-            const int current = weekday(start);
+            const int current = DayOfWeek(start);
             const int days = target >= current ? 7 * (weeks - 1) + (target - current) : 7 * weeks + (target - current);
-            return text(start + days);
+            return DateToDateText(start + days);
         }
         case 2: {
             const std::int32_t d0 = detail.lowBound();
@@ -77,7 +65,7 @@ std::string ComputeFirstRunDate(const std::string& startDate, const Variant& sch
                 if (first == 0)
                     return {};
                 // The day of that month, or its last day when the month is shorter.
-                return text(std::min(first + day - 1, monthEnd(first)));
+                return DateToDateText(std::min(first + day - 1, monthEnd(first)));
             }
             const int which = number(detail.at(d0 + 2));
             const int target = number(detail.at(d0 + 3)) + 1;
@@ -87,17 +75,17 @@ std::string ComputeFirstRunDate(const std::string& startDate, const Variant& sch
                 if (first == 0)
                     return {};
                 if (which < 4) {
-                    const int c = target - weekday(first);
+                    const int c = target - DayOfWeek(first);
                     result = first + (c >= 0 ? c + 7 * which : c + 7 * (which + 1));
                 } else {
                     const double last = monthEnd(first);
-                    const int d = weekday(last) - target;
+                    const int d = DayOfWeek(last) - target;
                     result = last - (d >= 0 ? d : d + 7);
                 }
                 if (result >= start)
                     break;
             }
-            return text(result);
+            return DateToDateText(result);
         }
         default:
             return {};

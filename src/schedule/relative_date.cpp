@@ -4,9 +4,7 @@
 
 #include "platform/text.h"
 
-#include <corvane/datetime.h>
 
-#include <cmath>
 #include <cstdio>
 
 namespace corvane::schedule {
@@ -14,13 +12,6 @@ namespace corvane::schedule {
 namespace {
 
 constexpr char Separator = '\x03';
-
-// 1 for Sunday to 7 for Saturday; day 1 (31 December 1899) was a Sunday.
-int weekday(double day)
-{
-    const auto n = static_cast<long long>(std::floor(day));
-    return static_cast<int>(((n - 1) % 7 + 7) % 7) + 1;
-}
 
 std::string yearMonth(const std::string& eightDigits)
 {
@@ -88,8 +79,8 @@ std::string ShiftDate(std::string_view base, int offset, std::string_view unit, 
     }
     if (operation != "0") {
         const double moved = date + 7.0 * offset;
-        const double target = operation == "1" ? moved - weekday(moved) + 1 : moved + 7 - weekday(moved);
-        return AddToDateText(Variant::dateTime(target), "D", 0);
+        const double target = operation == "1" ? moved - DayOfWeek(moved) + 1 : moved + 7 - DayOfWeek(moved);
+        return DateToDateText(target);
     }
     return AddToDateText(Variant(std::string(base)), "D", 7LL * offset + days);
 }

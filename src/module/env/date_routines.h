@@ -19,6 +19,7 @@ namespace corvane::module {
 // The eight-digit date texts and their arithmetic are the schedule library's.
 using schedule::AddToDateText;
 using schedule::DateTextToDate;
+using schedule::DateToDateText;
 using schedule::DaysInMonth;
 using schedule::IsValidDateText;
 

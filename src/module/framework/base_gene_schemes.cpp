@@ -52,14 +52,6 @@ std::size_t gbkLength(const std::string& text)
     return gbk ? gbk->size() : text.size();
 }
 
-std::string today()
-{
-    const DateTimeParts now = decodeDateTime(currentDateTime());
-    char text[16];
-    std::snprintf(text, sizeof text, "%.4d%.2d%.2d", now.year, now.month, now.day);
-    return text;
-}
-
 // A server call that answers an error text: a non-empty one is raised.
 void expectNoError(const Variant& answer)
 {
@@ -125,7 +117,7 @@ bool TfrmBaseGene::SaveScheme(const std::string& properties, const std::string& 
         if (!SchemeValues(properties, values))
             return false;
         expectNoError(invokeMember(AppServer, "InsertConTable",
-                                   {Variant::arrayOf({toDB(Variant(name)), UserID, today(), ProgramCode,
+                                   {Variant::arrayOf({toDB(Variant(name)), UserID, DateToDateText(currentDateTime()), ProgramCode,
                                                       SchemeProperties, toDB(Variant(values)), replace})}));
         return true;
     } catch (const std::exception& error) {
