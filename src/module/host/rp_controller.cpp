@@ -62,6 +62,15 @@ Result TDLLRPCtrller::guarded(const char* operation, Result failed, Operation&& 
     return failed;
 }
 
+template <class Operation>
+void TDLLRPCtrller::guarded(const char* operation, Operation&& run) noexcept
+{
+    guarded(operation, 0, [&] {
+        run();
+        return 0;
+    });
+}
+
 void TDLLRPCtrller::recordFailure(const char* operation, const std::string& why) noexcept
 {
     try {
@@ -93,9 +102,9 @@ std::int32_t TDLLRPCtrller::GetVisible()
 
 void TDLLRPCtrller::SetVisible(std::int16_t value)
 {
-    guarded("SetVisible", 0, [&] {
+    guarded("SetVisible", [&] {
         if (!m_form)
-            return 0;
+            return;
         m_form->setVisible(value != 0);
         if (value != 0 && m_form) {
             if (m_form->windowState() == toolkit::WindowState::Minimized)
@@ -103,7 +112,6 @@ void TDLLRPCtrller::SetVisible(std::int16_t value)
             m_form->widget()->raise();
             m_form->widget()->activateWindow();
         }
-        return 0;
     });
 }
 
@@ -143,27 +151,25 @@ std::int32_t TDLLRPCtrller::CreateForm(const Variant& param)
 
 void TDLLRPCtrller::DoShow(FormObject* sender)
 {
-    guarded("DoShow", 0, [&] {
+    guarded("DoShow", [&] {
         if (m_savedShow && sender)
             m_savedShow(*asComponent(sender));
         RaiseEvent(EventShown);
-        return 0;
     });
 }
 
 void TDLLRPCtrller::DoHide(FormObject* sender)
 {
-    guarded("DoHide", 0, [&] {
+    guarded("DoHide", [&] {
         if (m_savedHide && sender)
             m_savedHide(*asComponent(sender));
         RaiseEvent(EventHidden);
-        return 0;
     });
 }
 
 void TDLLRPCtrller::DoDestroy(FormObject* sender)
 {
-    guarded("DoDestroy", 0, [&] {
+    guarded("DoDestroy", [&] {
         if (TfrmBaseGene* form = m_form.get()) {
             ResultCode = form->ResultCode;
             ResultValue = form->ResultValue;
@@ -171,7 +177,6 @@ void TDLLRPCtrller::DoDestroy(FormObject* sender)
                 m_savedDestroy(*asComponent(sender));
             RaiseEvent(EventDestroyed);
         }
-        return 0;
     });
     m_form = toolkit::ComponentRef<TfrmBaseGene>();
 }
@@ -205,10 +210,9 @@ Variant TDLLRPCtrller::ShowFormModal()
 
 void TDLLRPCtrller::FreeForm()
 {
-    guarded("FreeForm", 0, [&] {
+    guarded("FreeForm", [&] {
         if (m_form && !m_form->isDestroying())
             m_form->free();
-        return 0;
     });
 }
 

@@ -44,6 +44,8 @@ private:
     /// error and a line in the alert log.
     template <class Result, class Operation>
     Result guarded(const char* operation, Result failed, Operation&& run) noexcept;
+    template <class Operation>
+    void guarded(const char* operation, Operation&& run) noexcept;
     void recordFailure(const char* operation, const std::string& why) noexcept;
 
     using Handler = toolkit::Event<void(toolkit::Component&)>;
