@@ -30,8 +30,11 @@ Variant ResolveFirstRun(const Variant& values, const Variant& periodic, const Va
         const std::int32_t count = dynamicFields.at(low).toInt32();
         for (std::int32_t i = 1; i <= count; ++i) {
             const auto entry = RelativeDateEntry::parse(dynamicFields.at(low + i).toText());
-            if (!entry || !entry->conditionIndex)
-                throw std::invalid_argument("a dynamic field without its condition");
+            if (!entry)
+                throw std::invalid_argument("an unreadable dynamic field");
+            // A date control that no option caption names sends no value to move.
+            if (!entry->conditionIndex)
+                continue;
             const std::string base = entry->valueType == "D" ? run : run.substr(0, 6);
             const auto moved = [&](const DateRule& rule) { return rule.moves() ? rule.apply(base) : base; };
             Variant& value = result.at(*entry->conditionIndex);

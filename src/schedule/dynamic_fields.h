@@ -14,7 +14,9 @@ namespace corvane::schedule {
 /// itself, any other ticked rule the run date moved by it (a year-month field its first
 /// six digits); unticked rules leave the value as entered. A job that runs every so many
 /// hours has no run date of its own: its dates move from the cycle's start date (element
-/// 3 of the periodic array, [start, ...]). The empty text when an entry cannot be read.
+/// 3 of the periodic array, [start, ...]). An entry without a condition index (a date
+/// control that sends no value) moves nothing. The empty text when an entry cannot be
+/// read or names no element of the value array.
 Variant ResolveFirstRun(const Variant& values, const Variant& periodic, const Variant& dynamicFields,
                         const std::string& runDate);
 

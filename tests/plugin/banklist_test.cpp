@@ -483,6 +483,90 @@ TEST_P(BanklistTest, AtTimeModeSendsTheEnteredTime)
     });
 }
 
+// A periodic job of each cycle kind: the periodic array, the schedule and the range as
+// the server's job runner reads them, the first run as the job's run time.
+TEST_P(BanklistTest, PeriodicJobsStoreTheirSchedule)
+{
+    const auto check = [&](const char* name) { toolkit::setPropertyText(*host.control(name), "Checked", "True"); };
+    const auto pick = [&](const char* name, int index) { toolkit::setPropertyText(*host.control(name), "ItemIndex", std::to_string(index)); };
+    const Variant noRange = Variant::arrayOf({wide("20240515"), 0});
+    const struct {
+        const char* desc;
+        std::function<void()> choose;
+        Variant schedule;
+        Variant range;
+        const char* firstRun; // "" for every so many hours: at once
+    } cases[] = {
+        {"every 3 days", [&] { check("rdoEveryday"); host.type("meDay", "3"); }, Variant::arrayOf({0, wide("3")}), noRange,
+         "2024-05-15"},
+        {"every week on Monday, five times",
+         [&] {
+             check("rdoEveryWeek");
+             host.type("meWeek", "1");
+             pick("cboDayofWeek", 1);
+             host.type("meCycleRang_2", "5");
+         },
+         Variant::arrayOf({1, Variant::arrayOf({wide("1"), 1})}), Variant::arrayOf({wide("20240515"), 1, wide("5")}),
+         "2024-05-20"},
+        {"every 2 weeks on Friday",
+         [&] {
+             check("rbCycleRang_1");
+             host.type("meWeek", "2");
+             pick("cboDayofWeek", 5);
+         },
+         Variant::arrayOf({1, Variant::arrayOf({wide("2"), 5})}), noRange, "2024-05-24"},
+        {"every month on day 31 until the year's end",
+         [&] {
+             check("rdoEveryMonth");
+             check("rdomonth_1");
+             host.type("meMonth_M1", "1");
+             host.type("meMonth_D", "31");
+             host.type("meEndDate", "2024/12/31");
+         },
+         Variant::arrayOf({2, Variant::arrayOf({0, wide("1"), wide("31")})}),
+         Variant::arrayOf({wide("20240515"), 2, wide("20241231")}), "2024-05-31"},
+        {"the last Sunday of every second month",
+         [&] {
+             check("rbCycleRang_1");
+             check("rdomonth_2");
+             host.type("meMonth_M2", "2");
+             pick("cbo1Month_M2", 4);
+             pick("cbo2Month_M2", 0);
+         },
+         Variant::arrayOf({2, Variant::arrayOf({1, wide("2"), 4, 0})}), noRange, "2024-06-30"},
+        {"every 6 hours", [&] { check("rbEveryHour"); host.type("edEveryHour", "6"); },
+         Variant::arrayOf({3, 6.0}), noRange, ""},
+    };
+    create();
+    whileShown([&] {
+        host.click("btnPeriod");
+        EXPECT_EQ(prop("gbDynamicFields", "Enabled"), "False") << "the list has no date conditions";
+        for (const auto& c : cases) {
+            host.type("meStartDate", "2024/05/15");
+            host.type("sePeriodHour", "8");
+            host.type("sePeriodMin", "30");
+            c.choose();
+            const double before = QDateTime::currentSecsSinceEpoch() / 86400.0 + 25569.0 - 1.0 / 1440;
+            const std::string number = submit();
+            ASSERT_FALSE(number.empty()) << c.desc << ": " << form->MessageCodes;
+            const Variant conditions = stored(number);
+            ASSERT_EQ(conditions.highBound(), 4) << c.desc;
+            EXPECT_EQ(conditions.at(3), Variant::arrayOf({wide("Y"), wide("08:30"), c.schedule, c.range})) << c.desc;
+            EXPECT_EQ(conditions.at(4), Variant::arrayOf({0})) << c.desc << ": no date conditions";
+            const Variant& environment = conditions.at(0);
+            EXPECT_EQ(environment.at(9), wide("r")) << c.desc;
+            EXPECT_EQ(environment.at(10), Variant(2)) << c.desc;
+            const auto request = erpdb::jobRequest(database().connection(), number);
+            ASSERT_TRUE(request) << c.desc;
+            if (*c.firstRun) {
+                EXPECT_EQ(request->runAt, std::string(c.firstRun) + " 08:30:00") << c.desc;
+            } else {
+                EXPECT_GT(environment.at(11).toDateTime(), before) << c.desc << ": at once";
+            }
+        }
+    });
+}
+
 // The company's date style and whether it uses Republic years, read by the form itself.
 TEST(BanklistSettings, DateStylesFollowTheCompanySettings)
 {

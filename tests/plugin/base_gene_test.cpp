@@ -541,8 +541,12 @@ TEST_F(BaseGeneTest, TheFormHasItsSizeBeforeItIsFirstShown)
     });
     ASSERT_EQ(sizes.size(), 5u);
     EXPECT_GE(sizes[0].second, 460) << "the report's system page needs 460";
-    for (const auto& size : sizes)
-        EXPECT_EQ(size, sizes[0]);
+    for (std::size_t i = 1; i < 4; ++i)
+        EXPECT_EQ(sizes[i], sizes[0]);
+    // The periodic page may widen the form to hold its rows beside the scheme panel; it
+    // never makes it smaller.
+    EXPECT_GE(sizes[4].first, sizes[0].first);
+    EXPECT_EQ(sizes[4].second, sizes[0].second);
 }
 
 TEST_F(BaseGeneTest, SaveAsksForTheNameAndReplacesOnlyWhenAllowed)

@@ -57,8 +57,12 @@ TEST(DynamicFields, DatesMoveWithTheRun)
         EXPECT_EQ(result.at(c.index), c.expected) << c.desc;
     }
     EXPECT_EQ(ResolveFirstRun(values, periodic, Variant::arrayOf({0}), "20240515"), values) << "no dynamic fields";
-    for (const char* bad : {"garbage", "1\x03" "edDue\x03" "Y\x03" "0\x03" "0\x03" "0\x03" "0\x03" "D",
-                            "1\x03" "edDue\x03" "Y\x03" "0\x03" "0\x03" "0\x03" "0\x03" "D\x03" "9"})
+    // A date control that sends no value has no index: it moves nothing.
+    EXPECT_EQ(ResolveFirstRun(values, periodic,
+                              Variant::arrayOf({1, Variant(entry({"1", "edDue", "Y", "0", "0", "0", "0", "D"}))}),
+                              "20240515"),
+              values);
+    for (const char* bad : {"garbage", "1\x03" "edDue\x03" "Y\x03" "0\x03" "0\x03" "0\x03" "0\x03" "D\x03" "9"})
         EXPECT_EQ(ResolveFirstRun(values, periodic, Variant::arrayOf({1, Variant(bad)}), "20240515"), Variant(""))
             << bad;
 }

@@ -141,8 +141,15 @@ void TSelectPanel::OrderBounds()
     if (!m_beginEdit->editMask().starts_with('!')) {
         b = std::string(trimmed(b));
         f = std::string(trimmed(f));
-        m_beginEdit->setText(b);
-        m_finalEdit->setText(f);
+        // A mask pads the text to its template again: a trimmed template put back would
+        // shift its literals ("    /  /  " would become "/  //  /  ").
+        if (!m_beginEdit->isMasked()) {
+            m_beginEdit->setText(b);
+            m_finalEdit->setText(f);
+        } else {
+            b = m_beginEdit->text();
+            f = m_finalEdit->text();
+        }
     }
     if (b.empty() || f.empty())
         return;

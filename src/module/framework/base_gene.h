@@ -267,7 +267,7 @@ public:
     void FormClose(toolkit::Component& sender, toolkit::CloseAction& action);
     void btnCancelClick(toolkit::Component& sender);
     void btnOkClick(toolkit::Component& sender);
-    void pgOptionChange(toolkit::Component& sender);
+    virtual void pgOptionChange(toolkit::Component& sender);
     void pgOptionChanging(toolkit::Component& sender, bool& allowChange);
     void tsOption2Show(toolkit::Component& sender);
     /// Save: the focused control's checks first; the job layer asks for the name.

@@ -3,6 +3,7 @@
 #include "module/controls/bit_check_box.h"
 #include "module/controls/f2_button.h"
 #include "module/controls/gspeed_button.h"
+#include "module/controls/kw_edit.h"
 #include "module/controls/kw_radio_button.h"
 #include "module/controls/kw_radio_group.h"
 #include "module/controls/kw_spin_edit.h"
@@ -176,11 +177,84 @@ const toolkit::PropertyTable& TfrmBaseOpt::properties()
         .field("miOKNoExit", &TfrmBaseOpt::miOKNoExit)
         .field("btnOK01", &TfrmBaseOpt::btnOK01)
         .field("btnOK02", &TfrmBaseOpt::btnOK02)
+        .handler("rdoEverydayClick", &TfrmBaseOpt::rdoEverydayClick)
+        .handler("rdoEveryWeekClick", &TfrmBaseOpt::rdoEveryWeekClick)
+        .handler("rdoEveryMonthClick", &TfrmBaseOpt::rdoEveryMonthClick)
+        .handler("rdomonth_1Click", &TfrmBaseOpt::rdomonth_1Click)
+        .handler("rdomonth_2Click", &TfrmBaseOpt::rdomonth_2Click)
+        .handler("rbEveryHourClick", &TfrmBaseOpt::rbEveryHourClick)
+        .handler("rbCycleRang_1Click", &TfrmBaseOpt::rbCycleRang_1Click)
+        .handler("rbCycleRang_2Click", &TfrmBaseOpt::rbCycleRang_2Click)
+        .handler("rbCycleRang_3Click", &TfrmBaseOpt::rbCycleRang_3Click)
+        .handler("meCycleRang_2Change", &TfrmBaseOpt::meCycleRang_2Change)
+        .handler("meEndDateChange", &TfrmBaseOpt::meEndDateChange)
+        .handler("meEndDateExit", &TfrmBaseOpt::meEndDateExit)
+        .handler("CountExit", &TfrmBaseOpt::CountExit)
+        .handler("meMonth_DExit", &TfrmBaseOpt::meMonth_DExit)
+        .handler("ZeroExit", &TfrmBaseOpt::ZeroExit)
+        .handler("edEveryHourExit", &TfrmBaseOpt::edEveryHourExit)
+        .handler("edEveryHourKeyPress", &TfrmBaseOpt::edEveryHourKeyPress)
+        .handler("cboconditionChange", &TfrmBaseOpt::cboconditionChange)
+        .handler("spChangeDate_BClick", &TfrmBaseOpt::spChangeDate_BClick)
+        .handler("spChangeDate_EClick", &TfrmBaseOpt::spChangeDate_EClick)
+        .handler("edChangeDateClick", &TfrmBaseOpt::edChangeDateClick)
+        .handler("cboDay_B2Change", &TfrmBaseOpt::cboDay_B2Change)
+        .handler("cboDay_E2Change", &TfrmBaseOpt::cboDay_E2Change)
+        .handler("cboDay2Change", &TfrmBaseOpt::cboDay2Change)
+        .handler("DynamicFieldEnter", &TfrmBaseOpt::DynamicFieldEnter)
+        .handler("DynamicFieldChange", &TfrmBaseOpt::DynamicFieldChange)
+        .handler("pgOptionChange", &TfrmBaseOpt::pgOptionChange)
+        .handler("tsPeriodOptionShow", &TfrmBaseOpt::tsPeriodOptionShow)
         .field("tsPeriodOption", &TfrmBaseOpt::tsPeriodOption)
         .field("sePeriodHour", &TfrmBaseOpt::sePeriodHour)
         .field("sePeriodMin", &TfrmBaseOpt::sePeriodMin)
+        .field("gbCycleStyle", &TfrmBaseOpt::gbCycleStyle)
+        .field("rdoEveryday", &TfrmBaseOpt::rdoEveryday)
+        .field("rdoEveryWeek", &TfrmBaseOpt::rdoEveryWeek)
+        .field("rdoEveryMonth", &TfrmBaseOpt::rdoEveryMonth)
+        .field("rbEveryHour", &TfrmBaseOpt::rbEveryHour)
+        .field("pnDay", &TfrmBaseOpt::pnDay)
+        .field("meDay", &TfrmBaseOpt::meDay)
+        .field("pnWeek", &TfrmBaseOpt::pnWeek)
+        .field("meWeek", &TfrmBaseOpt::meWeek)
+        .field("cboDayofWeek", &TfrmBaseOpt::cboDayofWeek)
+        .field("pnMonth", &TfrmBaseOpt::pnMonth)
+        .field("rdomonth_1", &TfrmBaseOpt::rdomonth_1)
+        .field("meMonth_M1", &TfrmBaseOpt::meMonth_M1)
+        .field("meMonth_D", &TfrmBaseOpt::meMonth_D)
+        .field("rdomonth_2", &TfrmBaseOpt::rdomonth_2)
+        .field("meMonth_M2", &TfrmBaseOpt::meMonth_M2)
+        .field("cbo1Month_M2", &TfrmBaseOpt::cbo1Month_M2)
+        .field("cbo2Month_M2", &TfrmBaseOpt::cbo2Month_M2)
+        .field("pnEveryHour", &TfrmBaseOpt::pnEveryHour)
+        .field("edEveryHour", &TfrmBaseOpt::edEveryHour)
+        .field("gbCycleRang", &TfrmBaseOpt::gbCycleRang)
+        .field("lblPeriod11", &TfrmBaseOpt::lblPeriod11)
         .field("meStartDate", &TfrmBaseOpt::meStartDate)
-        .field("meEndDate", &TfrmBaseOpt::meEndDate);
+        .field("rbCycleRang_1", &TfrmBaseOpt::rbCycleRang_1)
+        .field("rbCycleRang_2", &TfrmBaseOpt::rbCycleRang_2)
+        .field("meCycleRang_2", &TfrmBaseOpt::meCycleRang_2)
+        .field("rbCycleRang_3", &TfrmBaseOpt::rbCycleRang_3)
+        .field("meEndDate", &TfrmBaseOpt::meEndDate)
+        .field("gbDynamicFields", &TfrmBaseOpt::gbDynamicFields)
+        .field("cbocondition", &TfrmBaseOpt::cbocondition)
+        .field("pnSp", &TfrmBaseOpt::pnSp)
+        .field("pnEdit", &TfrmBaseOpt::pnEdit)
+        .field("spChangeDate_B", &TfrmBaseOpt::spChangeDate_B)
+        .field("seDay_B1", &TfrmBaseOpt::seDay_B1)
+        .field("cboDay_B1", &TfrmBaseOpt::cboDay_B1)
+        .field("cboDay_B2", &TfrmBaseOpt::cboDay_B2)
+        .field("seDay_B2", &TfrmBaseOpt::seDay_B2)
+        .field("spChangeDate_E", &TfrmBaseOpt::spChangeDate_E)
+        .field("seDay_E1", &TfrmBaseOpt::seDay_E1)
+        .field("cboDay_E1", &TfrmBaseOpt::cboDay_E1)
+        .field("cboDay_E2", &TfrmBaseOpt::cboDay_E2)
+        .field("seDay_E2", &TfrmBaseOpt::seDay_E2)
+        .field("edChangeDate", &TfrmBaseOpt::edChangeDate)
+        .field("seDay1", &TfrmBaseOpt::seDay1)
+        .field("cboDay1", &TfrmBaseOpt::cboDay1)
+        .field("cboDay2", &TfrmBaseOpt::cboDay2)
+        .field("seDay2", &TfrmBaseOpt::seDay2);
     return table;
 }
 
@@ -529,74 +603,6 @@ void TfrmBaseOpt::OpenLookup(int key, Control* control)
 bool TfrmBaseOpt::RunServerModule()
 {
     return TfrmBaseGene::RunServerModule();
-}
-
-// The periodic toggle and page --------------------------------------------------------------
-
-void TfrmBaseOpt::btnPeriodClick(Component&)
-{
-    try {
-        if (Panel1 && Panel1->canFocus())
-            Panel1->setFocus();
-        const bool down = PeriodicMode();
-        showPeriodTab(down);
-        if (down) {
-            if (PeriodPageFresh)
-                SavedRequiredFields = RequiredFields();
-            InitPeriodPage();
-            if (pgOption && tsPeriodOption)
-                pgOption->setActivePage(tsPeriodOption);
-            if (grpGenTime)
-                grpGenTime->setEnabled(false);
-            if (rdoExceptTime) {
-                if (rdoExceptTime->checked())
-                    rdoExceptTimeClick(*rdoExceptTime);
-                else
-                    rdoExceptTime->setChecked(true);
-            }
-            if (edDate) {
-                edDate->setEditMask(DateMask());
-                edDate->setText(meStartDate ? meStartDate->text() : std::string());
-            }
-            HandOptionFields(JoinRequiredParts({RequiredScheduleFields, RequiredRangeField, RequiredTimeField}));
-        } else {
-            if (pgOption && pgOption->pageCount() > 0)
-                pgOption->setActivePageIndex(0);
-            if (grpGenTime)
-                grpGenTime->setEnabled(true);
-            if (rdoQueue) {
-                if (rdoQueue->checked())
-                    rdoQueueClick(*rdoQueue);
-                else
-                    rdoQueue->setChecked(true);
-            }
-            HandOptionFields(RequiredTimeField);
-        }
-    } catch (const std::exception&) {
-        // The toggle itself never fails the form.
-    }
-}
-
-void TfrmBaseOpt::InitPeriodPage()
-{
-    EditingDynamicField = false;
-    try {
-        if (PeriodPageFresh)
-            DynamicFields.clear();
-        if (meStartDate) {
-            meStartDate->setEditMask(DateMask());
-            const QDate today = QDate::currentDate();
-            meStartDate->setText(DisplayDate(today.toString("yyyyMMdd").toStdString()));
-        }
-        RequiredScheduleFields = "meDay,meStartDate";
-    } catch (const std::exception&) {
-    }
-    PeriodPageFresh = false;
-}
-
-void TfrmBaseOpt::StoreDynamicField()
-{
-    // Without a dynamic-field editor there is no entry to write back.
 }
 
 } // namespace corvane::module

@@ -9,6 +9,7 @@
 
 namespace corvane::toolkit {
 class BitBtn;
+class ComboBox;
 class GroupBox;
 class MenuItem;
 class PopupMenu;
@@ -20,6 +21,7 @@ namespace corvane::module {
 class TBitCheckBox;
 class TF2Button;
 class TGSpeedButton;
+class TKwEdit;
 class TKwRadioButton;
 class TKwSpinEdit;
 
@@ -87,9 +89,6 @@ public:
     void ConnectionReady(appserver::ServerConnection& connection) override;
     void OpenLookup(int key, toolkit::Control* control) override;
 
-    /// The first run date of a schedule from an eight-digit start date; "" when there is
-    /// none (every-hours schedules) or it cannot be computed.
-
     /// The computer's name, "Unknown" when it cannot be read (at most 15 characters).
     static std::string GetWorkstationName();
     /// The recipients XML a fresh notice starts with: the user alone, by message.
@@ -132,8 +131,56 @@ public:
     toolkit::TabSheet* tsPeriodOption = nullptr;
     TKwSpinEdit* sePeriodHour = nullptr;
     TKwSpinEdit* sePeriodMin = nullptr;
+    // The cycle mode and its detail panels.
+    toolkit::GroupBox* gbCycleStyle = nullptr;
+    TKwRadioButton* rdoEveryday = nullptr;
+    TKwRadioButton* rdoEveryWeek = nullptr;
+    TKwRadioButton* rdoEveryMonth = nullptr;
+    TKwRadioButton* rbEveryHour = nullptr;
+    toolkit::Panel* pnDay = nullptr;
+    TKwSpinEdit* meDay = nullptr;
+    toolkit::Panel* pnWeek = nullptr;
+    TKwSpinEdit* meWeek = nullptr;
+    toolkit::ComboBox* cboDayofWeek = nullptr;
+    toolkit::Panel* pnMonth = nullptr;
+    TKwRadioButton* rdomonth_1 = nullptr;
+    TKwSpinEdit* meMonth_M1 = nullptr;
+    TKwSpinEdit* meMonth_D = nullptr;
+    TKwRadioButton* rdomonth_2 = nullptr;
+    TKwSpinEdit* meMonth_M2 = nullptr;
+    toolkit::ComboBox* cbo1Month_M2 = nullptr;
+    toolkit::ComboBox* cbo2Month_M2 = nullptr;
+    toolkit::Panel* pnEveryHour = nullptr;
+    TKwEdit* edEveryHour = nullptr;
+    // The cycle range.
+    toolkit::GroupBox* gbCycleRang = nullptr;
+    toolkit::Label* lblPeriod11 = nullptr;
     toolkit::MaskEdit* meStartDate = nullptr;
+    TKwRadioButton* rbCycleRang_1 = nullptr;
+    TKwRadioButton* rbCycleRang_2 = nullptr;
+    TKwSpinEdit* meCycleRang_2 = nullptr;
+    TKwRadioButton* rbCycleRang_3 = nullptr;
     toolkit::MaskEdit* meEndDate = nullptr;
+    // The dynamic-field editor: a range condition's two rows (pnSp) or a date's one (pnEdit).
+    toolkit::GroupBox* gbDynamicFields = nullptr;
+    toolkit::ComboBox* cbocondition = nullptr;
+    toolkit::Panel* pnSp = nullptr;
+    toolkit::Panel* pnEdit = nullptr;
+    TBitCheckBox* spChangeDate_B = nullptr;
+    TKwSpinEdit* seDay_B1 = nullptr;
+    toolkit::ComboBox* cboDay_B1 = nullptr;
+    toolkit::ComboBox* cboDay_B2 = nullptr;
+    TKwSpinEdit* seDay_B2 = nullptr;
+    TBitCheckBox* spChangeDate_E = nullptr;
+    TKwSpinEdit* seDay_E1 = nullptr;
+    toolkit::ComboBox* cboDay_E1 = nullptr;
+    toolkit::ComboBox* cboDay_E2 = nullptr;
+    TKwSpinEdit* seDay_E2 = nullptr;
+    TBitCheckBox* edChangeDate = nullptr;
+    TKwSpinEdit* seDay1 = nullptr;
+    toolkit::ComboBox* cboDay1 = nullptr;
+    toolkit::ComboBox* cboDay2 = nullptr;
+    TKwSpinEdit* seDay2 = nullptr;
 
     /// The glyph holder whose picture btnOk shows (btnOK02 or btnOK01).
     toolkit::BitBtn* okGlyphSource() const { return m_okGlyphSource; }
@@ -149,6 +196,41 @@ public:
     void btnSpdClick(toolkit::Component& sender);
     void miOKExitClick(toolkit::Component& sender);
     void miOKNoExitClick(toolkit::Component& sender);
+    // The periodic page's handlers.
+    void rdoEverydayClick(toolkit::Component& sender);
+    void rdoEveryWeekClick(toolkit::Component& sender);
+    void rdoEveryMonthClick(toolkit::Component& sender);
+    void rdomonth_1Click(toolkit::Component& sender);
+    void rdomonth_2Click(toolkit::Component& sender);
+    void rbEveryHourClick(toolkit::Component& sender);
+    void rbCycleRang_1Click(toolkit::Component& sender);
+    void rbCycleRang_2Click(toolkit::Component& sender);
+    void rbCycleRang_3Click(toolkit::Component& sender);
+    void meCycleRang_2Change(toolkit::Component& sender);
+    void meEndDateChange(toolkit::Component& sender);
+    /// An end date before the start date fails the check (E;100082) and keeps the focus.
+    void meEndDateExit(toolkit::Component& sender);
+    /// Leaving a count (days, weeks, months, repetitions): "1" unless a non-zero integer.
+    void CountExit(toolkit::Component& sender);
+    /// Leaving the day of the month: "1" unless a non-zero integer, at most "31".
+    void meMonth_DExit(toolkit::Component& sender);
+    /// Leaving a run-time or rule number: "0" unless a non-zero integer.
+    void ZeroExit(toolkit::Component& sender);
+    void edEveryHourExit(toolkit::Component& sender);
+    /// Digits, backspace and one decimal point after at least one character.
+    void edEveryHourKeyPress(toolkit::Component& sender, char16_t& key);
+    void cboconditionChange(toolkit::Component& sender);
+    void spChangeDate_BClick(toolkit::Component& sender);
+    void spChangeDate_EClick(toolkit::Component& sender);
+    void edChangeDateClick(toolkit::Component& sender);
+    void cboDay_B2Change(toolkit::Component& sender);
+    void cboDay_E2Change(toolkit::Component& sender);
+    void cboDay2Change(toolkit::Component& sender);
+    void DynamicFieldEnter(toolkit::Component& sender);
+    void DynamicFieldChange(toolkit::Component& sender);
+    /// After the inherited step, mirrors the periodic run on the system-options page.
+    void pgOptionChange(toolkit::Component& sender) override;
+    void tsPeriodOptionShow(toolkit::Component& sender);
     void chkNotifyClick(toolkit::Component& sender);
     void btnNotifyClick(toolkit::Component& sender);
     /// Save: the inherited checks, the scheme dialog's name and rules, the save, the list.
@@ -164,6 +246,30 @@ protected:
     void HandOptionFields(const std::string& fieldList);
 
 private:
+    // One row of the dynamic-field editor.
+    struct RuleRow {
+        TBitCheckBox* changes;
+        TKwSpinEdit* offset;
+        toolkit::ComboBox* unit;
+        toolkit::ComboBox* operation;
+        TKwSpinEdit* days;
+    };
+    RuleRow beginRow() const { return {spChangeDate_B, seDay_B1, cboDay_B1, cboDay_B2, seDay_B2}; }
+    RuleRow endRow() const { return {spChangeDate_E, seDay_E1, cboDay_E1, cboDay_E2, seDay_E2}; }
+    RuleRow dateRow() const { return {edChangeDate, seDay1, cboDay1, cboDay2, seDay2}; }
+    /// The value type ("D" or "M") of the entry the editor shows.
+    std::string editedValueType() const;
+    void enableRuleRow(const RuleRow& row, bool endOfRange);
+    void enableAmount(const RuleRow& row);
+    /// Fills cbocondition and DynamicFields from the form's date and year-month fields.
+    void listDynamicFields();
+    /// Shows one cycle mode's detail panel and makes its fields required.
+    void showCycleMode(toolkit::Panel* shown, const char* requiredFields);
+    void handCycleFields();
+    /// The dynamic-field array of a submission: [n, entry 1 + index, ...].
+    Variant dynamicFieldArray(const Variant& captions) const;
+    Variant periodicArray() const;
+
     void setOkGlyph(toolkit::BitBtn* source);
     void placeSpdButton();
     void showPeriodTab(bool show);

@@ -3,24 +3,25 @@
 #include "module/options/base_opt.h"
 
 #include "module/controls/bit_check_box.h"
+#include "module/controls/kw_edit.h"
+#include "module/controls/kw_radio_button.h"
 #include "module/controls/kw_spin_edit.h"
 #include "module/env/codepage_routines.h"
 #include "module/env/date_routines.h"
 #include "module/env/text_routines.h"
 #include "module/framework/control_access.h"
-#include "schedule/first_run.h"
 #include "module/framework/late_bound.h"
 #include "platform/text.h"
+#include "schedule/dynamic_fields.h"
+#include "schedule/first_run.h"
 
 #include "toolkit/button.h"
+#include "toolkit/combo_box.h"
 #include "toolkit/mask_edit.h"
-#include "toolkit/property_table.h"
-#include "toolkit/radio_button.h"
 #include "toolkit/speed_button.h"
 
 #include <corvane/datetime.h>
 #include <corvane/dispatch.h>
-
 
 #include <exception>
 #include <optional>
@@ -47,37 +48,6 @@ std::string twoDigits(const std::string& text)
 {
     const std::string t = std::string(platform::trimmed(text));
     return t.size() >= 2 ? t : std::string(2 - t.size(), '0') + t;
-}
-
-Control* controlNamed(const toolkit::Component& form, const char* name)
-{
-    return dynamic_cast<Control*>(const_cast<toolkit::Component&>(form).findComponent(name));
-}
-
-bool isChecked(const toolkit::Component& form, const char* name)
-{
-    auto* radio = dynamic_cast<toolkit::RadioButton*>(controlNamed(form, name));
-    return radio && radio->checked();
-}
-
-std::string textOf(const toolkit::Component& form, const char* name, const std::string& fallback)
-{
-    Control* control = controlNamed(form, name);
-    if (!control)
-        return fallback;
-    return controlText(*control).value_or(fallback);
-}
-
-int itemIndexOf(const toolkit::Component& form, const char* name)
-{
-    Control* control = controlNamed(form, name);
-    if (!control)
-        return 0;
-    try {
-        return static_cast<int>(platform::parseInteger(toolkit::propertyText(*control, "ItemIndex")).value_or(0));
-    } catch (const std::exception&) {
-        return 0;
-    }
 }
 
 } // namespace
@@ -147,34 +117,19 @@ bool TfrmBaseOpt::CollectConditions()
     if (!PeriodicMode())
         return true;
     try {
-        const std::string start = meStartDate ? ToStorageDate(meStartDate->text()) : std::string();
-        Variant range;
-        if (isChecked(*this, "rbCycleRang_2"))
-            range = Variant::arrayOf({start, 1, textOf(*this, "meCycleRang_2", "1")});
-        else if (isChecked(*this, "rbCycleRang_3"))
-            range = Variant::arrayOf({start, 2, meEndDate ? ToStorageDate(meEndDate->text()) : std::string()});
-        else
-            range = Variant::arrayOf({start, 0});
-        const Variant periodic = Variant::arrayOf(
-            {"Y", twoDigits(sePeriodHour ? sePeriodHour->text() : "0") + ":" + twoDigits(sePeriodMin ? sePeriodMin->text() : "0"),
-             Schedule, range});
-
-        const Variant& captions = Conditions.at(1);
-        Variant dynamic = Variant::array({{0, static_cast<std::int32_t>(DynamicFields.size())}});
-        dynamic.at(0) = Variant(static_cast<std::int32_t>(DynamicFields.size()));
-        for (std::size_t i = 0; i < DynamicFields.size(); ++i) {
-            const std::string name = GetToken(DynamicFields[i], "\x03", 2);
-            for (std::int32_t j = captions.lowBound(); j <= captions.highBound(); ++j) {
-                const Variant& pair = captions.at(j);
-                if (pair.isArray() && pair.highBound() >= pair.lowBound() + 1
-                    && scalarText(pair.at(pair.lowBound() + 1)) == name)
-                    DynamicFields[i] += "\x03" + std::to_string(j);
-            }
-            dynamic.at(static_cast<std::int32_t>(i) + 1) = Variant(DynamicFields[i]);
+        const Variant periodic = periodicArray();
+        const Variant dynamic = dynamicFieldArray(Conditions.at(1));
+        const Variant values = schedule::ResolveFirstRun(Conditions.at(2), periodic, dynamic, FirstRunDate);
+        // A value array that cannot be resolved is no job to send: the server would run
+        // it without its conditions.
+        if (!values.isArray()) {
+            RecordError("The date conditions of the periodic job could not be set for its first run.");
+            return false;
         }
         Variant extended = Variant::array({{0, 4}});
-        for (std::int32_t i = 0; i <= 2; ++i)
-            extended.at(i) = Conditions.at(Conditions.lowBound() + i);
+        extended.at(0) = Conditions.at(Conditions.lowBound());
+        extended.at(1) = Conditions.at(Conditions.lowBound() + 1);
+        extended.at(2) = values;
         extended.at(3) = periodic;
         extended.at(4) = dynamic;
         Conditions = extended;
@@ -208,28 +163,46 @@ void TfrmBaseOpt::btnOkClick(Component& sender)
 void TfrmBaseOpt::BuildSchedule()
 {
     Schedule = Variant::array({{0, 1}});
+    const auto text = [](const toolkit::Control* control) {
+        return control ? controlText(const_cast<toolkit::Control&>(*control)).value_or("") : std::string();
+    };
+    const auto index = [](const toolkit::ComboBox* list) { return list ? list->itemIndex() : 0; };
     try {
-        if (isChecked(*this, "rdoEveryWeek")) {
+        if (rdoEveryWeek && rdoEveryWeek->checked()) {
             Schedule.at(0) = Variant(1);
-            Schedule.at(1) = Variant::arrayOf({textOf(*this, "meWeek", "1"), itemIndexOf(*this, "cboDayofWeek")});
-        } else if (isChecked(*this, "rdoEveryMonth")) {
+            Schedule.at(1) = Variant::arrayOf({text(meWeek), index(cboDayofWeek)});
+        } else if (rdoEveryMonth && rdoEveryMonth->checked()) {
             Schedule.at(0) = Variant(2);
-            if (isChecked(*this, "rdomonth_2"))
-                Schedule.at(1) = Variant::arrayOf({1, textOf(*this, "meMonth_M2", "1"), itemIndexOf(*this, "cbo1Month_M2"),
-                                                   itemIndexOf(*this, "cbo2Month_M2")});
+            if (rdomonth_2 && rdomonth_2->checked())
+                Schedule.at(1) =
+                    Variant::arrayOf({1, text(meMonth_M2), index(cbo1Month_M2), index(cbo2Month_M2)});
             else
-                Schedule.at(1) = Variant::arrayOf({0, textOf(*this, "meMonth_M1", "1"), textOf(*this, "meMonth_D", "1")});
-        } else if (isChecked(*this, "rbEveryHour")) {
+                Schedule.at(1) = Variant::arrayOf({0, text(meMonth_M1), text(meMonth_D)});
+        } else if (rbEveryHour && rbEveryHour->checked()) {
             Schedule.at(0) = Variant(3);
-            Schedule.at(1) = Variant(TextToFloatDef(textOf(*this, "edEveryHour", ""), 0));
+            Schedule.at(1) = Variant(TextToFloatDef(text(edEveryHour), 0));
         } else {
-            // Every so many days; without the cycle controls, every day.
             Schedule.at(0) = Variant(0);
-            Schedule.at(1) = Variant(textOf(*this, "meDay", "1"));
+            Schedule.at(1) = Variant(text(meDay));
         }
     } catch (const std::exception&) {
         // What was filled stays.
     }
+}
+
+Variant TfrmBaseOpt::periodicArray() const
+{
+    const std::string start = meStartDate ? ToStorageDate(meStartDate->text()) : std::string();
+    Variant range;
+    if (rbCycleRang_2 && rbCycleRang_2->checked())
+        range = Variant::arrayOf({start, 1, meCycleRang_2 ? meCycleRang_2->text() : std::string("1")});
+    else if (rbCycleRang_3 && rbCycleRang_3->checked())
+        range = Variant::arrayOf({start, 2, meEndDate ? ToStorageDate(meEndDate->text()) : std::string()});
+    else
+        range = Variant::arrayOf({start, 0});
+    const std::string time = twoDigits(sePeriodHour ? sePeriodHour->text() : "0") + ":"
+                             + twoDigits(sePeriodMin ? sePeriodMin->text() : "0");
+    return Variant::arrayOf({"Y", time, Schedule, range});
 }
 
 } // namespace corvane::module

@@ -1,8 +1,7 @@
 // The job-options form in this process, connected to the in-process application server
 // over a seeded company database: what a submission stores, the generation-time choices,
 // the OK drop-down, the required option fields and the controls schemes store.
-#include "../l10n/l10n_fixture.h"
-#include "support/demo_company.h"
+#include "base_opt_fixture.h"
 
 #include "module/controls/bit_check_box.h"
 #include "module/controls/kw_radio_button.h"
@@ -57,76 +56,6 @@ public:
     std::vector<std::size_t> chooseRows(shell::LookupData&) override { return {}; }
     std::string pickDate(bool, const std::string&, const std::string&) override { return "20290301"; }
     std::string pickPhrase(const std::string&, const std::string&, std::int64_t) override { return {}; }
-};
-
-class BaseOptFormTest : public test::LocalisationTest {
-protected:
-    void SetUp() override
-    {
-        LocalisationTest::SetUp();
-        data = folder.path() / "Data";
-        const test::DemoCompany company(data);
-        installation.dir().write("registry.ini",
-                                 test::DemoCompany::registry(installation.clientFolder(), installation.serverFolder(),
-                                                             CORVANE_REPORT_COUNTER_LIBRARY));
-        installation.dir().write("client/CorvaneC.ini", test::DemoCompany::clientSettings());
-        installation.dir().write("server/CorvaneS.ini", company.serverSettings());
-        manager = company.manager();
-    }
-    void TearDown() override
-    {
-        if (form)
-            form->free();
-        LocalisationTest::TearDown();
-    }
-
-    std::unique_ptr<erpdb::Database> openDatabase(erpdb::OpenMode mode)
-    {
-        return erpdb::Database::open(erpdb::ErpDbConfig::sqlite(data), "DEMO", mode);
-    }
-
-    // A form as the host makes it, optionally with condition controls of its own added
-    // before it is initialised.
-    TfrmBaseOpt* makeForm(const std::function<void(TfrmBaseOpt&)>& addConditions = {})
-    {
-        auto* made = toolkit::Form::create<TfrmBaseOpt>();
-        form = made;
-        made->Manager = Variant(std::static_pointer_cast<Dispatch>(manager));
-        if (addConditions)
-            addConditions(*made);
-        made->setModuleFileName("BaseOptC.so");
-        EXPECT_TRUE(made->InitWithParams(Variant::arrayOf({"796", "DEMO", "DEMO", 0, ""}))) << made->MessageCodes;
-        EXPECT_EQ(made->MessageCodes, "");
-        return made;
-    }
-
-    std::vector<erpdb::JobRequest> storedRequests()
-    {
-        auto database = openDatabase(erpdb::OpenMode::Existing);
-        const erpdb::ResultSet rows = database->connection().query("SELECT request_no FROM job_requests ORDER BY request_no");
-        std::vector<erpdb::JobRequest> requests;
-        for (std::size_t i = 0; i < rows.rows.size(); ++i)
-            requests.push_back(*erpdb::jobRequest(database->connection(), rows.text(i, 0)));
-        return requests;
-    }
-
-    static Variant environmentOf(const erpdb::JobRequest& request)
-    {
-        return variantFromJson(request.conditions).at(0);
-    }
-
-    static std::string displayDate(const QDate& date) { return date.toString("yyyy/MM/dd").toStdString(); }
-
-    bool formAlive()
-    {
-        processEvents();
-        return static_cast<bool>(form);
-    }
-
-    test::TempDir folder;
-    std::filesystem::path data;
-    std::shared_ptr<shell::ManagerObject> manager;
-    toolkit::ComponentRef<TfrmBaseOpt> form;
 };
 
 TEST_F(BaseOptFormTest, PlainOkQueuesTheJobAndCloses)

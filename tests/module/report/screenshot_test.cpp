@@ -1,10 +1,12 @@
 // The financial-institution list form as the user sees it at interface code pages 936,
-// 950 and 437 (with English language files): both option pages rendered to PNG files
+// 950 and 437 (with English language files): both option pages and the periodic page in
+// each cycle mode rendered to PNG files
 // under the build folder, and every page checked for controls that overlap a neighbour,
 // stick out of their container or cut their own caption short.
 #include "module/l10n/l10n_fixture.h"
 #include "support/demo_company.h"
 
+#include "module/controls/kw_radio_button.h"
 #include "module/controls/select_panel.h"
 #include "module/forms/banklist/banklist.h"
 
@@ -21,6 +23,7 @@
 #include "toolkit/page_control.h"
 #include "toolkit/panel.h"
 #include "toolkit/property_table.h"
+#include "toolkit/speed_button.h"
 #include "toolkit/tab_sheet.h"
 #include "toolkit/tool_button.h"
 
@@ -87,19 +90,23 @@ void findLayoutFaults(const Control& container, std::vector<std::string>& faults
         if (child->visible())
             shown.push_back(child);
     const QRect inside(0, 0, container.width(), container.height());
-    // A group's title: its characters reach about one pixel below the font's ascent.
+    // A group's title at its top left: its characters reach about one pixel below the
+    // font's ascent.
     const toolkit::PropertyInfo* title = container.inheritsFrom("TGroupBox") && !container.inheritsFrom("TSelectPanel")
                                              ? toolkit::findProperty(container, "Caption")
                                              : nullptr;
-    const int titleBottom = title && !title->text(container).empty() && container.widget()
-                                ? QFontMetrics(container.widget()->font()).ascent() + 1
-                                : 0;
+    QRect titleRect;
+    if (title && !title->text(container).empty() && container.widget()) {
+        const QFontMetrics metrics(container.widget()->font());
+        titleRect = QRect(0, 0, metrics.horizontalAdvance(QString::fromStdString(title->text(container))) + 12,
+                          metrics.ascent() + 1);
+    }
     for (std::size_t i = 0; i < shown.size(); ++i) {
         const Control& child = *shown[i];
         const std::string name = child.name().empty() ? child.className() : child.name();
         if (!inside.contains(child.boundsRect()))
             faults.push_back(name + " leaves " + container.name());
-        if (child.top() < titleBottom)
+        if (child.boundsRect().intersects(titleRect))
             faults.push_back(name + " covers the title of " + container.name());
         for (std::size_t j = i + 1; j < shown.size(); ++j)
             if (child.boundsRect().intersects(shown[j]->boundsRect()) && child.align() == toolkit::Align::None
@@ -150,6 +157,17 @@ protected:
                 findLayoutFaults(*form.pgOption->activePage(), faults);
             }
             findLayoutFaults(*form.Panel1, faults);
+            // The periodic page in each cycle mode.
+            form.btnPeriod->click();
+            processEvents();
+            for (auto [radio, mode] : {std::pair{form.rdoEveryday, "days"}, std::pair{form.rdoEveryWeek, "weeks"},
+                                       std::pair{form.rdoEveryMonth, "months"}, std::pair{form.rbEveryHour, "hours"}}) {
+                radio->setChecked(true);
+                processEvents();
+                const std::string file = std::string(SCREENSHOT_DIR) + "/banklist_" + codePage + "_period_" + mode + ".png";
+                EXPECT_TRUE(form.renderToImage().save(QString::fromStdString(file))) << file;
+                findLayoutFaults(*form.tsPeriodOption, faults);
+            }
             if (codePage == "437")
                 findChineseTexts(form, faults);
             lastKind = form.cbo01->text();
