@@ -34,6 +34,8 @@ TCorvaneIniS::TCorvaneIniS()
             PackageFolders.push_back(resolvePackageFolder(ServerPath, value));
         if (PackageFolders.empty())
             PackageFolders.push_back(ServerPath + "S_PKG/");
+        const std::string reports = settings.value("Reports", "Folder", "");
+        ReportsFolder = resolvePackageFolder(ServerPath, reports.empty() ? std::string("Reports") : reports);
 
         // The stored database passwords are decoded on reading, which reports any that
         // cannot be; this module makes no use of their clear text.

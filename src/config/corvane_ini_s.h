@@ -20,6 +20,12 @@ public:
     /// "S_PKG/" when the section has none.
     std::vector<std::string> PackageFolders;
 
+    /// Where the server modules write their reports, ending with "/": section "Reports",
+    /// key "Folder", resolved like a package folder; ServerPath + "Reports/" when not set,
+    /// "" without a ServerPath. One folder per company, user and report key below it
+    /// (report_files.h).
+    std::string ReportsFolder;
+
     /// Replaces the list's content with PackageFolders.
     void copyPackageFoldersTo(std::vector<std::string>& list) const;
 };

@@ -1,6 +1,7 @@
 #include "support/temp_installation.h"
 #include "config/corvane_ini_c.h"
 #include "config/corvane_ini_s.h"
+#include "config/report_files.h"
 #include "platform/system_info.h"
 
 #include <gtest/gtest.h>
@@ -250,6 +251,35 @@ TEST(CorvaneIniTest, PackageFoldersAreResolvedAgainstTheServerFolder)
         server.copyPackageFoldersTo(list);
         EXPECT_EQ(list, want) << c.desc;
     }
+}
+
+TEST(CorvaneIniTest, ReportsLieInOneFolderPerCompanyUserAndKey)
+{
+    const struct {
+        const char* desc;
+        const char* settings;
+        const char* want; // "~" stands for ServerPath
+    } cases[] = {
+        {"not set", "", "~Reports/"},
+        {"relative", "[Reports]\nFolder = out\\reports\n", "~out/reports/"},
+        {"absolute, written with two slashes", "[Reports]\nFolder = //var/corvane/reports\n", "//var/corvane/reports/"},
+    };
+    for (const auto& c : cases) {
+        const TempInstallation install;
+        install.dir().write("server/CorvaneS.ini", c.settings);
+        const TCorvaneIniS server;
+        std::string want = c.want;
+        if (want.starts_with("~"))
+            want = install.serverFolder() + want.substr(1);
+        EXPECT_EQ(server.ReportsFolder, want) << c.desc;
+    }
+
+    EXPECT_EQ(reportFolder("/r", "DEMO", "796", "202412150001"), std::filesystem::path("/r/DEMO/796/202412150001"));
+    EXPECT_EQ(reportFile("/r/DEMO/796/0001", "banklist", "pdf"), std::filesystem::path("/r/DEMO/796/0001/BANKLIST.pdf"));
+    // Each part names exactly one folder.
+    for (const char* bad : {"", ".", "..", "a/b", "a\\b", "a\nb"})
+        EXPECT_EQ(reportFolder("/r", "DEMO", bad, "0001"), std::nullopt) << bad;
+    EXPECT_EQ(reportFolder("", "DEMO", "796", "0001"), std::nullopt);
 }
 
 } // namespace
