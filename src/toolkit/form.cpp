@@ -479,7 +479,31 @@ void Form::release()
 {
     ComponentRef<Form> self(this);
     QMetaObject::invokeMethod(
-        qApp, [self] { if (self) self->free(); }, Qt::QueuedConnection);
+        qApp,
+        [self] {
+            if (!self)
+                return;
+            if (self->m_freeGuards > 0)
+                self->m_freePending = true;
+            else
+                self->free();
+        },
+        Qt::QueuedConnection);
+}
+
+FreeGuard::FreeGuard(Form& form) : m_form(&form)
+{
+    ++form.m_freeGuards;
+}
+
+FreeGuard::~FreeGuard()
+{
+    if (!m_form)
+        return;
+    if (--m_form->m_freeGuards == 0 && m_form->m_freePending) {
+        m_form->m_freePending = false;
+        m_form->release();
+    }
 }
 
 void Form::postClose()

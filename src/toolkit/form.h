@@ -100,7 +100,8 @@ public:
     /// Modal: sets ModalResult to mrCancel. Otherwise asks OnCloseQuery, then OnClose
     /// decides: caHide hides, caFree releases, caMinimize minimises, caNone keeps it open.
     void close();
-    /// Frees the form once the current event is done (a queued call).
+    /// Frees the form once the current event is done (a queued call); while a FreeGuard of
+    /// the form lives, once the last one ends.
     void release();
     /// A close request handled once the current event is done (a queued call).
     void postClose();
@@ -196,6 +197,24 @@ private:
     QEventLoop* m_modalLoop = nullptr;
     bool m_initialized = false;
     bool m_showingNow = false;
+    int m_freeGuards = 0;
+    bool m_freePending = false;
+
+    friend class FreeGuard;
+};
+
+/// Keeps a form from being freed by a queued release while it lives: a handler that lets
+/// pending messages through (where a close request may be waiting) holds one, so that
+/// the form it runs in outlives it. A release asked for meanwhile happens afterwards.
+class CORVANE_TOOLKIT_API FreeGuard {
+public:
+    explicit FreeGuard(Form& form);
+    ~FreeGuard();
+    FreeGuard(const FreeGuard&) = delete;
+    FreeGuard& operator=(const FreeGuard&) = delete;
+
+private:
+    ComponentRef<Form> m_form;
 };
 
 /// Sends OpenWindowRequest(target) to the form synchronously (the old WM_USER + 10).

@@ -21,6 +21,7 @@ set(layers
   module/forms
   plugin
   shell/services
+  shell/queue_manager
   shell/ui
   shell/app)
 
@@ -44,5 +45,6 @@ set(module/host_may module/report ${module/report_may})
 set(module/forms_may module/host ${module/host_may})
 set(plugin_may module/host toolkit sdk)
 set(shell/services_may erpdb config platform sdk)
+set(shell/queue_manager_may config platform sdk)
 set(shell/ui_may shell/services erpdb toolkit platform sdk)
 set(shell/app_may shell/ui shell/services appserver/client config erpdb toolkit platform sdk)

@@ -160,7 +160,7 @@ TEST(PluginController, HostRequestsByMode)
     c.CreateForm(TestHost::login());
     const Variant names = Variant::arrayOf({Variant::arrayOf({Variant::arrayOf({"制表日期", "edPrintDate"})}),
                                             Variant::arrayOf({""})});
-    for (int mode : {0, 1, 2, 4})
+    for (int mode : {0, 1, 2})
         EXPECT_EQ(c.Notify(5, 0, Variant::arrayOf({mode, Variant::arrayOf({true, names})})), 0) << mode;
     EXPECT_EQ(c.PassRequest(Variant::arrayOf({0, Variant::arrayOf({1, Variant::arrayOf({true, names})})})), 0);
     EXPECT_EQ(c.Notify(7, 0, Variant::arrayOf({0})), -1);
@@ -185,6 +185,11 @@ TEST(PluginController, HostRequestsByMode)
     for (const Variant& request : shapes)
         EXPECT_EQ(c.Notify(5, 0, request), 0) << request.debugString().substr(0, 200);
     EXPECT_FALSE(c.IsFormNil());
+
+    // Mode 4 runs the direct query, which lets the pending close requests through.
+    EXPECT_EQ(c.Notify(5, 0, Variant::arrayOf({4, Variant::arrayOf({true, names})})), 0);
+    TestHost::processEvents();
+    EXPECT_TRUE(c.IsFormNil());
 }
 
 // Counts the paint events of the host window.

@@ -35,7 +35,11 @@ std::string DemoCompany::registry(const std::string& clientPath, const std::stri
            + "\n[Classes]\nReportCounterS.dmReportCounter = " + reportCounterLibrary
            // The shell's manager for a module run by itself lies beside the server object.
            + "\nVantorWorkCenter.Manager = "
-           + (std::filesystem::path(reportCounterLibrary).parent_path() / "VantorWorkCenter.so").string() + "\n";
+           + (std::filesystem::path(reportCounterLibrary).parent_path() / "VantorWorkCenter.so").string()
+           + "\nQueueManagerC.Class1 = "
+           + (std::filesystem::path(reportCounterLibrary).parent_path() / "QueueManagerC.so").string()
+           // Server modules are used as they are found; a test of the updater switches it on.
+           + "\n[Software\\QELM\\Ostrand]\nGoAhead = 0\n";
 }
 
 std::shared_ptr<shell::ManagerObject> DemoCompany::manager() const

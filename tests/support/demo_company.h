@@ -24,8 +24,9 @@ public:
     std::string serverSettings() const;
     /// CorvaneC.ini naming the application servers ("127.0.0.1": in this process).
     static std::string clientSettings(const std::string& servers = "127.0.0.1");
-    /// The registry file: ClientPath, ServerPath and, under [Classes], the library of
-    /// the in-process application server.
+    /// The registry file: ClientPath, ServerPath, under [Classes] the libraries of the
+    /// in-process application server, the manager and the queue manager (all beside the
+    /// server's), and updating of server modules switched off.
     static std::string registry(const std::string& clientPath, const std::string& serverPath,
                                 const std::string& reportCounterLibrary);
     /// The manager services over this database, logged in as 796 in DEMO.

@@ -139,6 +139,23 @@ TEST_F(FormTest, APostedCloseRunsWhenTheLoopRuns)
     EXPECT_EQ(closes, 1);
 }
 
+TEST_F(FormTest, AFormOutlivesTheHandlerThatLetsMessagesThrough)
+{
+    form->onClose = [](Component&, CloseAction& action) { action = CloseAction::Free; };
+    form->show();
+    ComponentRef<Form> ref(form);
+    {
+        const FreeGuard guard(*form);
+        form->postClose();
+        processEvents(); // a handler letting pending messages through
+        EXPECT_TRUE(ref) << "freed only after the handler";
+    }
+    EXPECT_TRUE(ref);
+    processEvents();
+    EXPECT_FALSE(ref);
+    form = nullptr;
+}
+
 TEST_F(FormTest, ModalFormsGoThroughTheDialogService)
 {
     dialogs->answerModal([this](Form& f) {

@@ -759,7 +759,9 @@ bool TfrmBaseGene::ExecuteHostCommand(int)
     return true;
 }
 
-bool TfrmBaseGene::RunServerModule()
+bool TfrmBaseGene::RunServerModule(const std::string&, const std::string&, const std::string&, int, const Variant&,
+                                   const std::string&, const std::string&, const std::string&, const std::string&,
+                                   const std::string&, const std::string&)
 {
     return false;
 }

@@ -112,7 +112,13 @@ public:
     virtual void InitProgramInfo();
     virtual void PickPhrase(toolkit::Control* control);
     virtual void SetRequiredFields(const std::string& fieldList);
-    virtual bool RunServerModule();
+    /// Runs the program's server module in this process with the run array of its
+    /// arguments; true when its run returned normally. Only a report layer has one.
+    virtual bool RunServerModule(const std::string& jobNumber, const std::string& programCode,
+                                 const std::string& reportKey, int runMode, const Variant& values,
+                                 const std::string& dbName, const std::string& programType,
+                                 const std::string& serverClassName, const std::string& userID,
+                                 const std::string& companyID, const std::string& extName);
     virtual void ConvertDataSetTexts();
     virtual void PrepareForm();
     virtual bool InitWithParams(const Variant& params);

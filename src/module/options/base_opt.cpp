@@ -600,9 +600,4 @@ void TfrmBaseOpt::OpenLookup(int key, Control* control)
             edit->setText(PickDate(edit->text(), true));
 }
 
-bool TfrmBaseOpt::RunServerModule()
-{
-    return TfrmBaseGene::RunServerModule();
-}
-
 } // namespace corvane::module

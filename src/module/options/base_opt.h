@@ -82,7 +82,6 @@ public:
     /// Merges the new list with the option-page or the condition-page entries of the
     /// current list, by whether a job-option handler is the caller.
     void SetRequiredFields(const std::string& fieldList) override;
-    bool RunServerModule() override;
     bool InitWithParams(const Variant& params) override;
     bool GetEnvValues(Variant& environment, int count) override;
     void AfterPowerInfo() override;

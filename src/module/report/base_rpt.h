@@ -61,8 +61,18 @@ public:
     bool ExecuteHostCommand(int mode) override;
     /// The periodic toggle, then the report buttons' rules for the new mode.
     void btnPeriodClick(toolkit::Component& sender) override;
+    /// Finds the program's server module in the server package folders (brought up to date
+    /// by the new-file check), loads it and runs it with the run array of the arguments;
+    /// the module's last message is recorded. True when its run returned normally.
+    bool RunServerModule(const std::string& jobNumber, const std::string& programCode, const std::string& reportKey,
+                         int runMode, const Variant& values, const std::string& dbName,
+                         const std::string& programType, const std::string& serverClassName,
+                         const std::string& userID, const std::string& companyID, const std::string& extName) override;
 
     // Operations of its own ---------------------------------------------------------------
+    /// The report key of a job number: its first eight characters and "0001".
+    static std::string ReportKey(const std::string& jobNumber);
+
     /// The program's default note and sign-in blocks (table "CMSMT"); a block whose
     /// lookup is switched off there becomes read-only.
     void NoteDefaults();
@@ -111,6 +121,12 @@ public:
 
     // Handlers named in the form's resource ---------------------------------------------
     void FormShow(toolkit::Component& sender);
+    /// Runs the report at once on this workstation (registering the run first when the
+    /// program asks for it) and shows the module's messages.
+    virtual void btnQueryClick(toolkit::Component& sender);
+    /// Registers the run, runs it here, records its outcome and opens the report through
+    /// the local queue manager.
+    virtual void btnDesignClick(toolkit::Component& sender);
     /// All three output boxes.
     void chkViewClick(toolkit::Component& sender);
     /// Both number edits.
@@ -138,6 +154,11 @@ private:
     void lookupTextNumber(const TextBlock& block, const char* kind);
     /// Query and design need the server in this process; the program may forbid query.
     void applyButtonRules();
+    /// The server module file of the program: found in the package folders and brought up
+    /// to date, or fetched into the "S_PKG" folder; "" when there is none.
+    std::string findServerModule(const std::string& programCode);
+    /// The failure's text and the recorded messages, as an error box.
+    void showFailedReason();
     void applyProgramRule();
     void loadButtonGlyphs();
 };

@@ -1,15 +1,12 @@
 #include "shell/services/file_list.h"
 
+#include "platform/file_hash.h"
 #include "platform/paths.h"
 
 #include <corvane/dispatch.h>
 
-#include <openssl/evp.h>
-
 #include <chrono>
 #include <ctime>
-#include <fstream>
-#include <memory>
 
 namespace corvane::shell {
 
@@ -29,35 +26,6 @@ std::string stamp(const std::filesystem::path& file)
 
 } // namespace
 
-std::optional<std::string> sha256OfFile(const std::filesystem::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    if (!in)
-        return std::nullopt;
-    std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
-    if (!context || EVP_DigestInit_ex(context.get(), EVP_sha256(), nullptr) != 1)
-        return std::nullopt;
-    char buffer[65536];
-    while (in) {
-        in.read(buffer, sizeof buffer);
-        if (in.gcount() > 0 && EVP_DigestUpdate(context.get(), buffer, static_cast<std::size_t>(in.gcount())) != 1)
-            return std::nullopt;
-    }
-    if (in.bad())
-        return std::nullopt;
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int size = 0;
-    if (EVP_DigestFinal_ex(context.get(), digest, &size) != 1)
-        return std::nullopt;
-    static const char hex[] = "0123456789abcdef";
-    std::string text;
-    for (unsigned int i = 0; i < size; ++i) {
-        text += hex[digest[i] >> 4];
-        text += hex[digest[i] & 0xf];
-    }
-    return text;
-}
-
 std::string fileListText(const std::vector<std::filesystem::path>& packageFolders, std::string_view fileName,
                          FileListForm form)
 {
@@ -71,7 +39,7 @@ std::string fileListText(const std::vector<std::filesystem::path>& packageFolder
         std::error_code ec;
         if (!found || !std::filesystem::is_regular_file(*found, ec))
             continue;
-        const auto hash = sha256OfFile(*found);
+        const auto hash = platform::sha256OfFile(*found);
         if (!hash)
             continue;
         const std::string name = found->filename().string();

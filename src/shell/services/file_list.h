@@ -18,7 +18,4 @@ namespace corvane::shell {
 std::string fileListText(const std::vector<std::filesystem::path>& packageFolders, std::string_view fileName,
                          FileListForm form);
 
-/// The SHA-256 of a file as 64 lower-case hex digits; nullopt when it cannot be read.
-std::optional<std::string> sha256OfFile(const std::filesystem::path& file);
-
 } // namespace corvane::shell

@@ -1,6 +1,7 @@
 #include "support/temp_dir.h"
 
 #include "shell/services/file_list.h"
+#include "platform/file_hash.h"
 #include "shell/services/manager_object.h"
 
 #include <corvane/dispatch.h>
@@ -56,7 +57,7 @@ TEST_F(FileListTest, BothFormsGiveTheStampPathAndChecksum)
     EXPECT_EQ(between(assignment, "Modify = '", "'"), "20240501102030");
     EXPECT_EQ(between(assignment, "Path = '", "'"), m_module.string());
     EXPECT_EQ(between(assignment, "SHA256 = '", "'"), sha256);
-    EXPECT_EQ(shell::sha256OfFile(m_module), sha256);
+    EXPECT_EQ(platform::sha256OfFile(m_module), sha256);
 }
 
 TEST_F(FileListTest, OnlyFileNamesInThePackageFoldersAreLookedUp)

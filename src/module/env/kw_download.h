@@ -1,0 +1,51 @@
+#pragma once
+
+#include "platform/library.h"
+
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+namespace corvane::module {
+
+/// The updater library or one of its functions cannot be had.
+class UpdaterError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+/// The outside updater library "KWDownLoad.dll", loaded when created and unloaded when
+/// destroyed: thin calls of its three functions. A missing library or function is no
+/// error until the function is called.
+class TKWDownLoad {
+public:
+    TKWDownLoad();
+
+    /// True when the local file must be replaced by the server's (stamp "YYYYMMDDHHMMSS").
+    /// Raises UpdaterError "function KwDownLoad.CompareFileToDown not found!".
+    bool CompareFile(const std::string& stamp, const std::string& fileName) const;
+    /// Fetches the remote archive into the local archive name; false with the library's
+    /// message on failure.
+    bool DownloadFile(int window, const std::string& server, const std::string& folder, const std::string& timeout,
+                      const std::string& remoteArchive, const std::string& localArchive, std::string& message) const;
+    /// Unpacks the archive into the folder; false with the library's message on failure.
+    bool UnzipFile(const std::string& archive, const std::string& folder, std::string& message) const;
+
+    /// The download server named to the library: always empty (archives name their place).
+    std::string DownloadServer;
+
+private:
+    using CompareFunction = int (*)(const char* stamp, const char* localFile);
+    using DownloadFunction = int (*)(int window, const char* server, const char* folder, const char* timeout,
+                                     const char* remoteArchive, const char* localArchive, std::int32_t* bytes,
+                                     char* message, std::int32_t* status, unsigned char quiet);
+    using UnzipFunction = int (*)(const char* archive, const char* folder, char* message, std::int32_t* files);
+
+    std::optional<platform::Library> m_library;
+    CompareFunction m_compare = nullptr;
+    DownloadFunction m_download = nullptr;
+    UnzipFunction m_unzip = nullptr;
+};
+
+} // namespace corvane::module

@@ -1,0 +1,44 @@
+// A server module that records the run array it was handed (as JSON, in the file that
+// $CORVANE_TEST_RUN_RECORD names) and ends normally. It stands in for a report's module
+// wherever a test is about what the form hands over, not about the report.
+#include <corvane/export.h>
+#include <corvane/server_module.h>
+#include <corvane/variant_codec.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <fstream>
+
+namespace {
+
+class RecordingController : public corvane::ServerModuleController {
+public:
+    void AddRef() override { ++m_references; }
+    void Release() override
+    {
+        if (--m_references == 0)
+            delete this;
+    }
+    void GetLastMessage(std::u16string& message) override { message = u"已记录"; }
+    std::int32_t Run(const corvane::Variant& runArray, std::u16string& errorText) override
+    {
+        const char* file = std::getenv("CORVANE_TEST_RUN_RECORD");
+        std::ofstream out(file ? file : "");
+        if (!out) {
+            errorText = u"no record file";
+            return 1;
+        }
+        out << corvane::variantToJson(runArray);
+        return 0;
+    }
+
+private:
+    std::atomic<int> m_references{1};
+};
+
+} // namespace
+
+CORVANE_PLUGIN_EXPORT corvane::ServerModuleController* GetSvrController()
+{
+    return new RecordingController;
+}
