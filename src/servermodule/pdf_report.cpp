@@ -3,13 +3,13 @@
 #include "servermodule/pdf_text_map.h"
 #include "servermodule/report_font.h"
 
+#include <QBuffer>
+#include <QColor>
 #include <QFont>
 #include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPagedPaintDevice>
-#include <QBuffer>
-#include <QColor>
 #include <QPainter>
 #include <QPen>
 #include <QPdfWriter>
@@ -160,7 +160,8 @@ private:
             RowLayout layout;
             std::size_t lines = 1;
             for (std::size_t c = 0; c < ColumnCount; ++c) {
-                layout.cells[c] = wrap(q(row[c]), m_faces.cell, m_columnWidth[c] - 2 * m_padding, MaxCellLines);
+                // A line break or tab kept in the database is a blank on the page.
+                layout.cells[c] = wrap(q(row[c]).simplified(), m_faces.cell, m_columnWidth[c] - 2 * m_padding, MaxCellLines);
                 lines = std::max(lines, layout.cells[c].size());
             }
             layout.height = static_cast<double>(lines) * cellLine + 2 * 0.8 * m_mm;

@@ -241,6 +241,43 @@ TEST_F(BanklistReportTest, AMalformedRunEndsWithAClearMessage)
     EXPECT_FALSE(fs::exists(installation->serverFolder() / "Reports/DEMO/796/a")) << "nothing outside its folder";
 }
 
+TEST_F(BanklistReportTest, TextsOfTheDatabaseAreQuotedEscapedAndWrapped)
+{
+    const std::string name =
+        "<b>云城邮政储金汇业局第一分局附设跨国汇兑与外币清算服务中心\"国际业务部\"暨港澳台地区联络处与储蓄业务部</b>";
+    const std::string address = "云城市中山路907号, 邮政大楼\n十二楼";
+    installation->database().connection().execute(
+        "INSERT INTO institutions (code, name, short_name, kind, swift_code, address, phone)"
+        " VALUES ('9999', $1, 'A&B ''邮局''', '9', 'YCPOXC99', $2, '(021)5550-999')",
+        {name, address});
+    RunSpec spec;
+    spec.jobNumber = "202405010003";
+    spec.reportKey = "TEXTS";
+    spec.kind = Variant::arrayOf({"9", "邮局"});
+    spec.numbers = RunSpec::range("9999", "");
+    installation->storeRequest(spec, 3);
+    const RunResult result = run(spec);
+    installation->database().connection().execute("DELETE FROM institutions WHERE code = '9999'", {});
+    ASSERT_EQ(result.code, 0) << result.errorText;
+
+    const Rows rows = csvRows(spec);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0][1], name) << "quotes survive the CSV";
+    EXPECT_EQ(rows[0][2], "A&B '邮局'");
+    EXPECT_EQ(rows[0][5], address) << "a comma and a line break survive the CSV";
+
+    const std::string html = TempDir::read(installation->reportFile(spec, "html"));
+    EXPECT_FALSE(contains(html, "<b>云城")) << "no text of the database becomes markup";
+    EXPECT_TRUE(contains(html, "&lt;b&gt;云城邮政储金汇业局")) << html;
+    EXPECT_TRUE(contains(html, "&quot;国际业务部&quot;")) << html;
+    EXPECT_TRUE(contains(html, "A&amp;B &#39;邮局&#39;")) << html;
+
+    const std::string page = pdfPageText(installation->reportFile(spec, "pdf"), 1);
+    EXPECT_TRUE(contains(page, "<b>云城邮政储金汇业局")) << page;
+    EXPECT_TRUE(contains(page, "…")) << "a name longer than three lines is cut\n" << page;
+    screenshot(spec, "banklist_report_long_texts");
+}
+
 TEST_F(BanklistReportTest, WebReportWritesItsPagedData)
 {
     RunSpec spec;
@@ -365,6 +402,8 @@ TEST_F(BanklistReportTest, NoteAndSignInStandOnEveryPageOrOnceAtTheEnd)
         EXPECT_TRUE(contains(second, "核准：")) << second;
         EXPECT_TRUE(contains(second, "合计 36 家金融机构")) << second;
         EXPECT_FALSE(contains(first, "合计")) << first;
+        if (everyPage)
+            screenshot(spec, "banklist_report_every_page");
     }
 }
 
