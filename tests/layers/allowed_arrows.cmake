@@ -11,6 +11,7 @@ set(layers
   libs/translator
   appserver/client
   appserver
+  servermodule
   module/env
   module/l10n
   module/controls
@@ -35,6 +36,9 @@ set(libs/bitmaps_may platform sdk)
 set(libs/translator_may platform sdk)
 set(appserver/client_may platform sdk)
 set(appserver_may appserver/client config erpdb platform sdk)
+# The report's server module reads the server's settings and database and converts texts
+# with the translator library; it never sees the plug-in's layers.
+set(servermodule_may appserver config erpdb schedule libs/translator platform sdk)
 set(module/env_may schedule config platform sdk)
 set(module/l10n_may module/env schedule libs/translator config toolkit platform sdk)
 set(module/controls_may libs/bitmaps toolkit platform sdk)
