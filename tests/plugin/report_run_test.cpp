@@ -2,13 +2,23 @@
 // direct query and the design run hand the server module in the package folder, what they
 // register with the server, and what the user sees when the module is missing, is no
 // server module, or fails.
+#include "support/csv_reader.h"
 #include "support/temp_dir.h"
 #include "support/test_host.h"
+
+#include "module/controls/select_panel.h"
+#include "module/forms/banklist/banklist.h"
 
 #include "erpdb/database.h"
 #include "erpdb/erpdb_config.h"
 #include "erpdb/server_records.h"
 
+#include "shell/services/lookup_data.h"
+#include "shell/services/lookup_dialogs.h"
+#include "shell/services/manager_object.h"
+#include "shell/services/services_context.h"
+
+#include "toolkit/combo_box.h"
 #include "toolkit/form.h"
 #include "toolkit/property_table.h"
 
@@ -16,10 +26,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 
 namespace corvane::test {
 namespace {
@@ -83,6 +96,7 @@ private:
 TEST_F(ReportRunTest, DirectQueryHandsTheModuleItsRunArray)
 {
     installModule(CORVANE_RECORDING_MODULE);
+    database().connection().execute("UPDATE programs SET register_query_job = 'N' WHERE program_code = 'BANKLIST'", {});
     create();
     std::vector<std::string> boxes;
     host.whileShown([&] { boxes = press("btnQuery"); });
@@ -144,6 +158,105 @@ TEST_F(ReportRunTest, RegisteredQueryAndDesignRunUnderTheirJobNumber)
     EXPECT_NE(request->message.find("已记录"), std::string::npos) << request->message;
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_NE(boxes[0].find("开启报表失败"), std::string::npos) << boxes[0];
+}
+
+/// The lookup window's choice: its first rows.
+class FirstRows : public shell::LookupDialogs {
+public:
+    std::vector<std::size_t> chooseRows(shell::LookupData&) override { return {0, 1, 2}; }
+    std::string pickDate(bool, const std::string&, const std::string&) override { return {}; }
+    std::string pickPhrase(const std::string&, const std::string&, std::int64_t) override { return {}; }
+};
+
+// The report the real server module writes from the form's conditions: the rows of the
+// CSV are exactly those a plain query over the same database gives.
+TEST_F(ReportRunTest, DirectQueryWritesTheInstitutionsTheDatabaseHolds)
+{
+    installModule(CORVANE_BANKLIST_MODULE);
+    host.managerObject().context().dialogs = std::make_shared<FirstRows>();
+    database().connection().execute("UPDATE programs SET register_query_job = 'N' WHERE program_code = 'BANKLIST'", {});
+    const struct {
+        const char* desc;
+        std::function<void(module::TfrmBanklist&)> choose;
+        const char* where; // of the plain query
+    } cases[] = {
+        {"domestic banks 1001 to 1004",
+         [&](module::TfrmBanklist& form) {
+             form.cbo01->setItemIndex(0);
+             form.sp02->BeginEdit()->setText("1001");
+             form.sp02->FinalEdit()->setText("1004");
+         },
+         "kind = '1' AND code BETWEEN '1001' AND '1004'"},
+        {"every kind, a list of the lookup's first three",
+         [&](module::TfrmBanklist& form) {
+             form.cbo01->setItemIndex(9);
+             toolkit::setPropertyText(*form.sp02, "UserChoice", "False");
+             form.sp02->ValueList()->setFocus();
+             host.pressKey(Qt::Key_F2);
+         },
+         "code IN (SELECT code FROM institutions ORDER BY code LIMIT 3)"},
+        {"every kind, every number", [&](module::TfrmBanklist& form) {
+             form.cbo01->setItemIndex(9);
+             toolkit::setPropertyText(*form.sp02, "UserChoice", "True");
+             form.sp02->BeginEdit()->setText("");
+             form.sp02->FinalEdit()->setText("");
+         },
+         "1 = 1"},
+    };
+    create();
+    auto* form = static_cast<module::TfrmBanklist*>(host.form());
+    const std::filesystem::path report = host.dir().path() / "Server" / "Reports" / "DEMO" / "796" / "0001";
+    host.whileShown([&] {
+        for (const auto& c : cases) {
+            c.choose(*form);
+            const std::vector<std::string> boxes = press("btnQuery");
+            ASSERT_EQ(boxes.size(), 1u) << c.desc;
+            EXPECT_NE(boxes[0].find("已列出"), std::string::npos) << c.desc << ": " << boxes[0];
+            const erpdb::ResultSet expected = database().connection().query(
+                std::string("SELECT code, name FROM institutions WHERE ") + c.where + " ORDER BY code");
+            const std::vector<std::vector<std::string>> csv = readCsv(report / "BANKLIST.csv");
+            ASSERT_EQ(csv.size(), expected.rows.size() + 1) << c.desc << ": a heading and the rows";
+            for (std::size_t i = 0; i < expected.rows.size(); ++i) {
+                EXPECT_EQ(csv[i + 1].at(0), expected.text(i, 0)) << c.desc;
+                EXPECT_EQ(csv[i + 1].at(1), expected.text(i, 1)) << c.desc;
+            }
+            EXPECT_TRUE(std::filesystem::exists(report / "BANKLIST.pdf")) << c.desc;
+        }
+    });
+}
+
+// Design registers the run; the module then reads every option of the stored request
+// (a web page besides the report), and the queue manager opens the PDF in the viewer.
+TEST_F(ReportRunTest, DesignWritesAndOpensTheReport)
+{
+    installModule(CORVANE_BANKLIST_MODULE);
+    host.dir().write("viewer.sh", "#!/bin/sh\nprintf '%s' \"$1\" > \"" + (host.dir().path() / "shown.txt").string() + "\"\n");
+    std::filesystem::permissions(host.dir().path() / "viewer.sh", std::filesystem::perms::owner_all);
+    const ScopedEnv viewer("CORVANE_REPORT_VIEWER", (host.dir().path() / "viewer.sh").string());
+    create();
+    auto* form = static_cast<module::TfrmBanklist*>(host.form());
+    std::vector<std::string> boxes;
+    host.whileShown([&] {
+        form->cbo01->setItemIndex(0);
+        host.click("chkHTML"); // as the user ticks it
+        boxes = press("btnDesign");
+    });
+    EXPECT_EQ(boxes.size(), 0u) << (boxes.empty() ? std::string() : boxes[0]);
+    host.controller().FreeForm();
+    TestHost::processEvents();
+    const std::string number = host.controller().ResultValue.toText();
+    ASSERT_EQ(number.size(), 12u) << number;
+    const std::filesystem::path report =
+        host.dir().path() / "Server" / "Reports" / "DEMO" / "796" / (number.substr(0, 8) + "0001");
+    for (const char* file : {"BANKLIST.pdf", "BANKLIST.csv", "BANKLIST.html"})
+        EXPECT_TRUE(std::filesystem::exists(report / file)) << file;
+    for (int i = 0; i < 100 && !std::filesystem::exists(host.dir().path() / "shown.txt"); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(TempDir::read(host.dir().path() / "shown.txt"), (report / "BANKLIST.pdf").string());
+    const auto request = erpdb::jobRequest(database().connection(), number);
+    ASSERT_TRUE(request);
+    EXPECT_EQ(request->status, "finished");
+    EXPECT_NE(request->message.find("已列出"), std::string::npos) << request->message;
 }
 
 struct FailingModule {

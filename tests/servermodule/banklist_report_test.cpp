@@ -44,7 +44,7 @@ protected:
         delete installation;
     }
 
-    static RunResult run(const RunSpec& spec) { return module->run(spec.runArray()); }
+    static RunResult run(const RunSetup& setup) { return module->run(setup.runArray()); }
 
     /// The columns of the report, straight from the database.
     static Rows plainQuery(const std::string& where, const erpdb::Params& params = {})
@@ -65,27 +65,27 @@ protected:
     }
 
     /// The CSV's records after its heading row.
-    static Rows csvRows(const RunSpec& spec)
+    static Rows csvRows(const RunSetup& setup)
     {
-        Rows records = readCsv(installation->reportFile(spec, "csv"));
+        Rows records = readCsv(installation->reportFile(setup, "csv"));
         if (records.empty())
             return records;
         return Rows(records.begin() + 1, records.end());
     }
 
-    static QJsonObject webData(const RunSpec& spec)
+    static QJsonObject webData(const RunSetup& setup)
     {
-        const std::string text = TempDir::read(installation->reportFile(spec, "json"));
+        const std::string text = TempDir::read(installation->reportFile(setup, "json"));
         return QJsonDocument::fromJson(QByteArray::fromStdString(text)).object();
     }
 
     /// The first page as PNG in the screenshots folder; pdftoppm must succeed.
-    static void screenshot(const RunSpec& spec, const std::string& name)
+    static void screenshot(const RunSetup& setup, const std::string& name)
     {
         fs::create_directories(SCREENSHOT_DIR);
         const std::string prefix = std::string(SCREENSHOT_DIR) + "/" + name;
         const ProgramResult result = runProgram({"pdftoppm", "-png", "-r", "60", "-f", "1", "-l", "1", "-singlefile",
-                                                 installation->reportFile(spec, "pdf").string(), prefix});
+                                                 installation->reportFile(setup, "pdf").string(), prefix});
         ASSERT_EQ(result.exitCode, 0) << name;
         EXPECT_GT(fs::file_size(prefix + ".png"), 1000u) << name;
     }
@@ -98,41 +98,41 @@ protected:
 
 TEST_F(BanklistReportTest, OneKindInARangeWritesPdfCsvAndTheTickedHtml)
 {
-    RunSpec spec;
-    spec.jobNumber = "202405010001";
-    spec.reportKey = "202405010001";
-    installation->storeRequest(spec, 3); // "生成报表" and "可供网页浏览"
-    const RunResult result = run(spec);
+    RunSetup setup;
+    setup.jobNumber = "202405010001";
+    setup.reportKey = "202405010001";
+    installation->storeRequest(setup, 3); // "生成报表" and "可供网页浏览"
+    const RunResult result = run(setup);
     ASSERT_EQ(result.code, 0) << result.errorText;
     EXPECT_EQ(result.errorText, "");
 
     const Rows expected = plainQuery("i.kind = '1' AND i.code BETWEEN '1001' AND '1004'");
     ASSERT_EQ(expected.size(), 4u);
-    EXPECT_EQ(csvRows(spec), expected);
-    const Rows all = readCsv(installation->reportFile(spec, "csv"));
+    EXPECT_EQ(csvRows(setup), expected);
+    const Rows all = readCsv(installation->reportFile(setup, "csv"));
     EXPECT_EQ(all.at(0), (std::vector<std::string>{"编号", "名称", "简称", "种类", "SWIFT代码", "地址", "电话"}));
 
-    const fs::path folder = installation->reportFile(spec, "pdf").parent_path();
+    const fs::path folder = installation->reportFile(setup, "pdf").parent_path();
     EXPECT_TRUE(contains(result.message, "已列出 4 家金融机构")) << result.message;
     EXPECT_TRUE(contains(result.message, folder.string())) << result.message;
     EXPECT_TRUE(contains(result.message, "BANKLIST.html")) << result.message;
     const mode_t mask = umask(0);
     umask(mask);
     EXPECT_EQ(static_cast<mode_t>(fs::status(folder).permissions() & fs::perms::all), 0755 & ~mask);
-    EXPECT_FALSE(fs::exists(installation->reportFile(spec, "json"))) << "only the web report writes its data";
+    EXPECT_FALSE(fs::exists(installation->reportFile(setup, "json"))) << "only the web report writes its data";
     for (const auto& entry : fs::directory_iterator(folder))
         EXPECT_NE(entry.path().filename().string().front(), '.') << "a temporary file stayed: " << entry.path();
 
-    const std::string html = TempDir::read(installation->reportFile(spec, "html"));
+    const std::string html = TempDir::read(installation->reportFile(setup, "html"));
     EXPECT_TRUE(contains(html, "<td data-label=\"名称\">东澜联合银行</td>")) << html.substr(0, 400);
     EXPECT_TRUE(contains(html, "科维示范股份有限公司"));
     EXPECT_TRUE(contains(html, "本报表仅供内部使用"));
 
-    const std::string page = pdfPageText(installation->reportFile(spec, "pdf"), 1);
+    const std::string page = pdfPageText(installation->reportFile(setup, "pdf"), 1);
     for (const char* text : {"科维示范股份有限公司", "金融机构清单", "制表日期：2024/05/01", "1003", "东澜联合银行",
                              "DLUBXC13", "第 1 页，共 1 页", "合计 4 家金融机构", "本报表仅供内部使用", "审核："})
         EXPECT_TRUE(contains(page, text)) << text << " not in\n" << page;
-    screenshot(spec, "banklist_report_936");
+    screenshot(setup, "banklist_report_936");
 }
 
 TEST_F(BanklistReportTest, RowsAreThoseOfThePlainQuery)
@@ -146,32 +146,32 @@ TEST_F(BanklistReportTest, RowsAreThoseOfThePlainQuery)
         bool wide = false;
     } cases[] = {
         {"a list of three codes of every kind", "796", Variant::arrayOf({"A", "全部"}),
-         RunSpec::list({"9004", "1003", "2002"}), "i.code IN ('1003', '2002', '9004')"},
-        {"every kind, every number", "796", Variant::arrayOf({"A", "全部"}), RunSpec::range("", ""), "1 = 1"},
-        {"a range open below", "796", Variant::arrayOf({"A", "全部"}), RunSpec::range("", "2002"), "i.code <= '2002'"},
-        {"a list limited by the kind", "796", Variant::arrayOf({"2", "外国银行"}), RunSpec::list({"1001", "2001"}),
+         RunSetup::list({"9004", "1003", "2002"}), "i.code IN ('1003', '2002', '9004')"},
+        {"every kind, every number", "796", Variant::arrayOf({"A", "全部"}), RunSetup::range("", ""), "1 = 1"},
+        {"a range open below", "796", Variant::arrayOf({"A", "全部"}), RunSetup::range("", "2002"), "i.code <= '2002'"},
+        {"a list limited by the kind", "796", Variant::arrayOf({"2", "外国银行"}), RunSetup::list({"1001", "2001"}),
          "i.code = '2001'"},
-        {"an empty list narrows nothing", "796", Variant::arrayOf({"9", "邮局"}), RunSpec::list({}), "i.kind = '9'"},
+        {"an empty list narrows nothing", "796", Variant::arrayOf({"9", "邮局"}), RunSetup::list({}), "i.kind = '9'"},
         {"conditions through the job queue (wide texts)", "796", Variant::arrayOf({"5", "信用合作社"}),
-         RunSpec::range("5002", "5003"), "i.code IN ('5002', '5003')", true},
-        {"a user whose scope is two codes", "205", Variant::arrayOf({"A", "全部"}), RunSpec::range("", ""),
+         RunSetup::range("5002", "5003"), "i.code IN ('5002', '5003')", true},
+        {"a user whose scope is two codes", "205", Variant::arrayOf({"A", "全部"}), RunSetup::range("", ""),
          "i.code IN ('1001', '2001')"},
         {"a user whose scope is two kinds asks for a third", "310", Variant::arrayOf({"3", "信托投资"}),
-         RunSpec::range("", ""), "1 = 0"},
-        {"a user without rights on the program", "404", Variant::arrayOf({"A", "全部"}), RunSpec::range("", ""), "1 = 0"},
+         RunSetup::range("", ""), "1 = 0"},
+        {"a user without rights on the program", "404", Variant::arrayOf({"A", "全部"}), RunSetup::range("", ""), "1 = 0"},
     };
     int n = 0;
     for (const auto& c : cases) {
-        RunSpec spec;
-        spec.userId = c.user;
-        spec.reportKey = "ROWS" + std::to_string(++n);
-        spec.kind = c.kind;
-        spec.numbers = c.numbers;
-        spec.wideConditions = c.wide;
-        const RunResult result = run(spec);
+        RunSetup setup;
+        setup.userId = c.user;
+        setup.reportKey = "ROWS" + std::to_string(++n);
+        setup.kind = c.kind;
+        setup.numbers = c.numbers;
+        setup.wideConditions = c.wide;
+        const RunResult result = run(setup);
         ASSERT_EQ(result.code, 0) << c.desc << ": " << result.errorText;
         const Rows expected = plainQuery(c.where);
-        EXPECT_EQ(csvRows(spec), expected) << c.desc;
+        EXPECT_EQ(csvRows(setup), expected) << c.desc;
         EXPECT_TRUE(contains(result.message, "已列出 " + std::to_string(expected.size()) + " 家金融机构"))
             << c.desc << ": " << result.message;
         EXPECT_EQ(contains(result.message, "没有程序 BANKLIST 的权限"), c.user == "404") << c.desc << ": " << result.message;
@@ -180,7 +180,7 @@ TEST_F(BanklistReportTest, RowsAreThoseOfThePlainQuery)
 
 TEST_F(BanklistReportTest, AMalformedRunEndsWithAClearMessage)
 {
-    const Variant good = RunSpec().runArray();
+    const Variant good = RunSetup().runArray();
     auto with = [&](std::int32_t index, const Variant& value) {
         Variant array = good;
         array.at(index) = value;
@@ -224,17 +224,17 @@ TEST_F(BanklistReportTest, AMalformedRunEndsWithAClearMessage)
     // Well formed, but naming nothing that exists, or a folder outside the reports folder.
     const struct {
         const char* desc;
-        RunSpec spec;
+        RunSetup setup;
         const char* says;
     } unusable[] = {
-        {"a database that does not exist", [] { RunSpec s; s.dbName = "NOPE"; return s; }(), "无法读取数据库 NOPE"},
-        {"a company that does not exist", [] { RunSpec s; s.companyId = "NOPE"; return s; }(), "没有公司 NOPE"},
-        {"a user that does not exist", [] { RunSpec s; s.userId = "nobody"; return s; }(), "没有用户 nobody"},
-        {"a report key that climbs out", [] { RunSpec s; s.reportKey = ".."; return s; }(), "报表文件夹的名称不正确"},
-        {"a report key with a separator", [] { RunSpec s; s.reportKey = "a/b"; return s; }(), "报表文件夹的名称不正确"},
+        {"a database that does not exist", [] { RunSetup s; s.dbName = "NOPE"; return s; }(), "无法读取数据库 NOPE"},
+        {"a company that does not exist", [] { RunSetup s; s.companyId = "NOPE"; return s; }(), "没有公司 NOPE"},
+        {"a user that does not exist", [] { RunSetup s; s.userId = "nobody"; return s; }(), "没有用户 nobody"},
+        {"a report key that climbs out", [] { RunSetup s; s.reportKey = ".."; return s; }(), "报表文件夹的名称不正确"},
+        {"a report key with a separator", [] { RunSetup s; s.reportKey = "a/b"; return s; }(), "报表文件夹的名称不正确"},
     };
     for (const auto& c : unusable) {
-        const RunResult result = run(c.spec);
+        const RunResult result = run(c.setup);
         EXPECT_NE(result.code, 0) << c.desc;
         EXPECT_TRUE(contains(result.errorText, c.says)) << c.desc << ": " << result.errorText;
     }
@@ -250,47 +250,47 @@ TEST_F(BanklistReportTest, TextsOfTheDatabaseAreQuotedEscapedAndWrapped)
         "INSERT INTO institutions (code, name, short_name, kind, swift_code, address, phone)"
         " VALUES ('9999', $1, 'A&B ''邮局''', '9', 'YCPOXC99', $2, '(021)5550-999')",
         {name, address});
-    RunSpec spec;
-    spec.jobNumber = "202405010003";
-    spec.reportKey = "TEXTS";
-    spec.kind = Variant::arrayOf({"9", "邮局"});
-    spec.numbers = RunSpec::range("9999", "");
-    installation->storeRequest(spec, 3);
-    const RunResult result = run(spec);
+    RunSetup setup;
+    setup.jobNumber = "202405010003";
+    setup.reportKey = "TEXTS";
+    setup.kind = Variant::arrayOf({"9", "邮局"});
+    setup.numbers = RunSetup::range("9999", "");
+    installation->storeRequest(setup, 3);
+    const RunResult result = run(setup);
     installation->database().connection().execute("DELETE FROM institutions WHERE code = '9999'", {});
     ASSERT_EQ(result.code, 0) << result.errorText;
 
-    const Rows rows = csvRows(spec);
+    const Rows rows = csvRows(setup);
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0][1], name) << "quotes survive the CSV";
     EXPECT_EQ(rows[0][2], "A&B '邮局'");
     EXPECT_EQ(rows[0][5], address) << "a comma and a line break survive the CSV";
 
-    const std::string html = TempDir::read(installation->reportFile(spec, "html"));
+    const std::string html = TempDir::read(installation->reportFile(setup, "html"));
     EXPECT_FALSE(contains(html, "<b>云城")) << "no text of the database becomes markup";
     EXPECT_TRUE(contains(html, "&lt;b&gt;云城邮政储金汇业局")) << html;
     EXPECT_TRUE(contains(html, "&quot;国际业务部&quot;")) << html;
     EXPECT_TRUE(contains(html, "A&amp;B &#39;邮局&#39;")) << html;
 
-    const std::string page = pdfPageText(installation->reportFile(spec, "pdf"), 1);
+    const std::string page = pdfPageText(installation->reportFile(setup, "pdf"), 1);
     EXPECT_TRUE(contains(page, "<b>云城邮政储金汇业局")) << page;
     EXPECT_TRUE(contains(page, "…")) << "a name longer than three lines is cut\n" << page;
-    screenshot(spec, "banklist_report_long_texts");
+    screenshot(setup, "banklist_report_long_texts");
 }
 
 TEST_F(BanklistReportTest, WebReportWritesItsPagedData)
 {
-    RunSpec spec;
-    spec.programType = "CR";
-    spec.reportKey = "WEB1";
-    spec.kind = Variant::arrayOf({"A", "全部"});
-    spec.numbers = RunSpec::range("", "");
-    spec.noteEveryPage = true;
-    const RunResult result = run(spec);
+    RunSetup setup;
+    setup.programType = "CR";
+    setup.reportKey = "WEB1";
+    setup.kind = Variant::arrayOf({"A", "全部"});
+    setup.numbers = RunSetup::range("", "");
+    setup.noteEveryPage = true;
+    const RunResult result = run(setup);
     ASSERT_EQ(result.code, 0) << result.errorText;
     EXPECT_TRUE(contains(result.message, "BANKLIST.json")) << result.message;
 
-    const QJsonObject data = webData(spec);
+    const QJsonObject data = webData(setup);
     EXPECT_EQ(data["format"].toString(), "corvane-report-data");
     EXPECT_EQ(data["culture"].toString(), "zh-CHS");
     EXPECT_EQ(data["company"].toString(), "科维示范股份有限公司");
@@ -322,7 +322,7 @@ TEST_F(BanklistReportTest, WebReportWritesItsPagedData)
 
 TEST_F(BanklistReportTest, CodePagesGiveTheirScriptAndLanguage)
 {
-    RunSpec traditional;
+    RunSetup traditional;
     traditional.codePage = "950";
     traditional.reportKey = "CP950";
     ASSERT_EQ(run(traditional).code, 0);
@@ -337,7 +337,7 @@ TEST_F(BanklistReportTest, CodePagesGiveTheirScriptAndLanguage)
         EXPECT_TRUE(contains(page, text)) << text << " not in\n" << page;
     screenshot(traditional, "banklist_report_950");
 
-    RunSpec english;
+    RunSetup english;
     english.codePage = "437";
     english.reportKey = "CP437";
     const RunResult result = run(english);
@@ -363,34 +363,34 @@ TEST_F(BanklistReportTest, PrintDateFollowsTheDateStyle)
     };
     int n = 0;
     for (const auto& c : cases) {
-        RunSpec spec;
-        spec.programType = "CR";
-        spec.reportKey = "DATE" + std::to_string(++n);
-        spec.dateStyle = c.style;
-        spec.printDate = c.printDate;
-        ASSERT_EQ(run(spec).code, 0) << c.style;
-        EXPECT_EQ(webData(spec)["printDate"].toObject()["text"].toString().toStdString(), c.shown) << c.style;
+        RunSetup setup;
+        setup.programType = "CR";
+        setup.reportKey = "DATE" + std::to_string(++n);
+        setup.dateStyle = c.style;
+        setup.printDate = c.printDate;
+        ASSERT_EQ(run(setup).code, 0) << c.style;
+        EXPECT_EQ(webData(setup)["printDate"].toObject()["text"].toString().toStdString(), c.shown) << c.style;
     }
     // The Republic year on the page itself.
-    RunSpec spec;
-    spec.reportKey = "DATE-PDF";
-    spec.dateStyle = 4;
-    spec.printDate = "20050307";
-    ASSERT_EQ(run(spec).code, 0);
-    EXPECT_TRUE(contains(pdfPageText(installation->reportFile(spec, "pdf"), 1), "制表日期：94/03/07"));
+    RunSetup setup;
+    setup.reportKey = "DATE-PDF";
+    setup.dateStyle = 4;
+    setup.printDate = "20050307";
+    ASSERT_EQ(run(setup).code, 0);
+    EXPECT_TRUE(contains(pdfPageText(installation->reportFile(setup, "pdf"), 1), "制表日期：94/03/07"));
 }
 
 TEST_F(BanklistReportTest, NoteAndSignInStandOnEveryPageOrOnceAtTheEnd)
 {
     for (const bool everyPage : {true, false}) {
-        RunSpec spec;
-        spec.reportKey = everyPage ? "EVERY" : "ONCE";
-        spec.kind = Variant::arrayOf({"A", "全部"});
-        spec.numbers = RunSpec::range("", "");
-        spec.noteEveryPage = everyPage;
-        spec.signInEveryPage = everyPage;
-        ASSERT_EQ(run(spec).code, 0);
-        const fs::path pdf = installation->reportFile(spec, "pdf");
+        RunSetup setup;
+        setup.reportKey = everyPage ? "EVERY" : "ONCE";
+        setup.kind = Variant::arrayOf({"A", "全部"});
+        setup.numbers = RunSetup::range("", "");
+        setup.noteEveryPage = everyPage;
+        setup.signInEveryPage = everyPage;
+        ASSERT_EQ(run(setup).code, 0);
+        const fs::path pdf = installation->reportFile(setup, "pdf");
         const std::string first = pdfPageText(pdf, 1);
         const std::string second = pdfPageText(pdf, 2);
         ASSERT_TRUE(contains(second, "第 2 页，共 2 页")) << "36 institutions fill two pages\n" << second;
@@ -403,7 +403,7 @@ TEST_F(BanklistReportTest, NoteAndSignInStandOnEveryPageOrOnceAtTheEnd)
         EXPECT_TRUE(contains(second, "合计 36 家金融机构")) << second;
         EXPECT_FALSE(contains(first, "合计")) << first;
         if (everyPage)
-            screenshot(spec, "banklist_report_every_page");
+            screenshot(setup, "banklist_report_every_page");
     }
 }
 
@@ -411,17 +411,17 @@ TEST_F(BanklistReportTest, DirectPrintWithoutAPrinterIsAMessage)
 {
     // No print server to ask: the machine has no default printer.
     const ScopedEnv cups("CUPS_SERVER", "/nonexistent/cups.sock");
-    RunSpec spec;
-    spec.jobNumber = "202405010002";
-    spec.reportKey = "PRINT";
-    installation->storeRequest(spec, 5); // "生成报表" and "直接打印"
-    const RunResult result = run(spec);
+    RunSetup setup;
+    setup.jobNumber = "202405010002";
+    setup.reportKey = "PRINT";
+    installation->storeRequest(setup, 5); // "生成报表" and "直接打印"
+    const RunResult result = run(setup);
     ASSERT_EQ(result.code, 0) << result.errorText;
     EXPECT_TRUE(contains(result.message, "没有设定默认打印机")) << result.message;
-    EXPECT_FALSE(fs::exists(installation->reportFile(spec, "html")));
+    EXPECT_FALSE(fs::exists(installation->reportFile(setup, "html")));
 
     // A request of another user under the job number does not lend its boxes.
-    RunSpec other = spec;
+    RunSetup other = setup;
     other.userId = "205";
     other.reportKey = "PRINT-OTHER";
     const RunResult otherResult = run(other);
@@ -431,10 +431,10 @@ TEST_F(BanklistReportTest, DirectPrintWithoutAPrinterIsAMessage)
 
 TEST_F(BanklistReportTest, QtApplicationIsLentOrMadeForTheRunOnly)
 {
-    RunSpec spec;
-    spec.reportKey = "QT";
+    RunSetup setup;
+    setup.reportKey = "QT";
     ASSERT_EQ(QCoreApplication::instance(), nullptr);
-    ASSERT_EQ(run(spec).code, 0);
+    ASSERT_EQ(run(setup).code, 0);
     EXPECT_EQ(QCoreApplication::instance(), nullptr) << "the run's own application went with the run";
 
     int argc = 1;
@@ -442,12 +442,12 @@ TEST_F(BanklistReportTest, QtApplicationIsLentOrMadeForTheRunOnly)
     char* argv[] = {name, nullptr};
     {
         QGuiApplication host(argc, argv);
-        ASSERT_EQ(run(spec).code, 0);
+        ASSERT_EQ(run(setup).code, 0);
         EXPECT_EQ(QCoreApplication::instance(), &host) << "the host's application stays";
     }
     // And once more without one, after a host's application has come and gone.
-    ASSERT_EQ(run(spec).code, 0);
-    EXPECT_TRUE(fs::exists(installation->reportFile(spec, "pdf")));
+    ASSERT_EQ(run(setup).code, 0);
+    EXPECT_TRUE(fs::exists(installation->reportFile(setup, "pdf")));
 }
 
 } // namespace

@@ -13,12 +13,12 @@
 
 namespace corvane::test {
 
-Variant RunSpec::range(const std::string& begin, const std::string& final)
+Variant RunSetup::range(const std::string& begin, const std::string& final)
 {
     return Variant::arrayOf({std::string(1, '\x04'), begin, final});
 }
 
-Variant RunSpec::list(const std::vector<std::string>& codes)
+Variant RunSetup::list(const std::vector<std::string>& codes)
 {
     Variant value = Variant::array({{0, static_cast<std::int32_t>(codes.size())}});
     value.at(0) = Variant(std::string(1, '\x05'));
@@ -27,7 +27,7 @@ Variant RunSpec::list(const std::vector<std::string>& codes)
     return value;
 }
 
-Variant RunSpec::conditionValues() const
+Variant RunSetup::conditionValues() const
 {
     auto block = [](const char* caption, bool everyPage, const std::vector<std::string>& lines) {
         return Variant::arrayOf({caption, everyPage, lines.at(0), lines.at(1), lines.at(2), lines.at(3)});
@@ -39,7 +39,7 @@ Variant RunSpec::conditionValues() const
     return wideConditions ? widened(values) : values;
 }
 
-Variant RunSpec::runArray() const
+Variant RunSetup::runArray() const
 {
     return Variant::arrayOf({jobNumber, "", companyId, userId, dbName, conditionValues(), 1, programType, reportKey,
                              Variant(std::int64_t(0)), 1, codePage});
@@ -87,73 +87,34 @@ ReportInstallation::ReportInstallation() : m_company(std::filesystem::path(m_ins
     m_database = erpdb::Database::open(erpdb::ErpDbConfig::sqlite(m_company.dataFolder()), "DEMO");
 }
 
-std::filesystem::path ReportInstallation::reportFile(const RunSpec& spec, const std::string& extension) const
+std::filesystem::path ReportInstallation::reportFile(const RunSetup& setup, const std::string& extension) const
 {
-    return std::filesystem::path(m_install.serverFolder()) / "Reports" / spec.companyId / spec.userId / spec.reportKey
+    return std::filesystem::path(m_install.serverFolder()) / "Reports" / setup.companyId / setup.userId / setup.reportKey
         / ("BANKLIST." + extension);
 }
 
-void ReportInstallation::storeRequest(const RunSpec& spec, int outputKinds)
+void ReportInstallation::storeRequest(const RunSetup& setup, int outputKinds)
 {
     Variant environment = Variant::array({{1, 14}});
-    const Variant entries[] = {"BANKLIST", 14, 6, spec.companyId, spec.userId, spec.dbName, Variant::dateTime(45413),
-                               "BANKLISTS.Class1", spec.programType, 0, Variant(), "", outputKinds, ""};
+    const Variant entries[] = {"BANKLIST", 14, 6, setup.companyId, setup.userId, setup.dbName, Variant::dateTime(45413),
+                               "BANKLISTS.Class1", setup.programType, 0, Variant(), "", outputKinds, ""};
     for (int i = 1; i <= 14; ++i)
         environment.at(i) = entries[i - 1];
     Variant captions = Variant::array({{1, 6}});
     for (int i = 1; i <= 6; ++i)
         captions.at(i) = Variant::arrayOf({"caption", "control"});
-    const Variant conditions = widened(Variant::arrayOf({environment, captions, spec.conditionValues()}));
+    const Variant conditions = widened(Variant::arrayOf({environment, captions, setup.conditionValues()}));
     erpdb::JobRequest request;
-    request.requestNo = spec.jobNumber;
-    request.companyId = spec.companyId;
-    request.userId = spec.userId;
+    request.requestNo = setup.jobNumber;
+    request.companyId = setup.companyId;
+    request.userId = setup.userId;
     request.programCode = "BANKLIST";
-    request.programType = spec.programType;
+    request.programType = setup.programType;
     request.serverClass = "BANKLISTS.Class1";
-    request.reportKey = spec.reportKey;
+    request.reportKey = setup.reportKey;
     request.conditions = variantToJson(conditions);
     request.status = "registered";
     erpdb::insertJobRequest(m_database->connection(), request);
-}
-
-std::vector<std::vector<std::string>> readCsv(const std::filesystem::path& file)
-{
-    std::string text = TempDir::read(file);
-    if (text.rfind("\xEF\xBB\xBF", 0) != 0)
-        throw std::runtime_error(file.string() + " does not start with a byte-order mark");
-    text.erase(0, 3);
-    std::vector<std::vector<std::string>> records;
-    std::vector<std::string> record;
-    std::string field;
-    bool quoted = false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (quoted) {
-            if (c == '"' && i + 1 < text.size() && text[i + 1] == '"')
-                field += '"', ++i;
-            else if (c == '"')
-                quoted = false;
-            else
-                field += c;
-        } else if (c == '"') {
-            quoted = true;
-        } else if (c == ',') {
-            record.push_back(std::move(field));
-            field.clear();
-        } else if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
-            record.push_back(std::move(field));
-            field.clear();
-            records.push_back(std::move(record));
-            record.clear();
-            ++i;
-        } else {
-            field += c;
-        }
-    }
-    if (!field.empty() || !record.empty())
-        throw std::runtime_error(file.string() + " does not end with CR LF");
-    return records;
 }
 
 ProgramResult runProgram(const std::vector<std::string>& arguments)

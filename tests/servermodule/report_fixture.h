@@ -5,6 +5,7 @@
 // through GetSvrController as its callers call it, the run array they build, and
 // poppler's tools to read the PDF back.
 
+#include "support/csv_reader.h"
 #include "support/demo_company.h"
 #include "support/temp_installation.h"
 
@@ -23,7 +24,7 @@
 namespace corvane::test {
 
 /// The arguments of one run, as the plug-in's direct query sends them by default.
-struct RunSpec {
+struct RunSetup {
     std::string jobNumber;
     std::string companyId = "DEMO";
     std::string userId = "796";
@@ -78,10 +79,10 @@ public:
     erpdb::Database& database() { return *m_database; }
     std::filesystem::path serverFolder() const { return m_install.serverFolder(); }
     /// <ServerPath>/Reports/<company>/<user>/<key>/BANKLIST.<extension>
-    std::filesystem::path reportFile(const RunSpec& spec, const std::string& extension) const;
+    std::filesystem::path reportFile(const RunSetup& setup, const std::string& extension) const;
     /// Stores a registered request under the job number, as the application server
     /// does, with the output kinds the form's boxes gave.
-    void storeRequest(const RunSpec& spec, int outputKinds);
+    void storeRequest(const RunSetup& setup, int outputKinds);
 
 private:
     TempInstallation m_install;
@@ -89,8 +90,6 @@ private:
     std::unique_ptr<erpdb::Database> m_database;
 };
 
-/// The records of an RFC 4180 file (a UTF-8 byte-order mark first), fields unquoted.
-std::vector<std::vector<std::string>> readCsv(const std::filesystem::path& file);
 
 struct ProgramResult {
     int exitCode = -1;

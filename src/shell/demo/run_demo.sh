@@ -26,6 +26,11 @@ ProfileType = 0
 [Classes]
 ReportCounterS.dmReportCounter = $client/ReportCounterS.so
 VantorWorkCenter.Manager = $client/VantorWorkCenter.so
+QueueManagerC.Class1 = $client/QueueManagerC.so
+
+; Server modules are brought up to date from the server before they run.
+[Software\\QELM\\Ostrand]
+GoAhead = 1
 INI
 
 cat > "$client/CorvaneC.ini" <<'INI'
@@ -46,6 +51,9 @@ DBCodePage = 936
 
 [WorkDLLPath]
 Path1 = S_PKG
+
+[Reports]
+Folder = Reports
 
 [Application Server]
 Database = DEMO
@@ -102,5 +110,14 @@ echo "corvane: no display; running the shell offscreen and unattended"
 QT_QPA_PLATFORM=offscreen "$shell" "${login[@]}" --unattended --batch-file "$demo/batch-job.json" \
   --form-script "$top/data/demo/banklist-by-hand.json" --screenshots "$demo/screenshots"
 echo "corvane: screenshots in $demo/screenshots"
+report=$(ls -dt "$server"/Reports/DEMO/796/*/ 2>/dev/null | head -n 1)
+if [ -n "$report" ]; then
+  echo "corvane: the direct query wrote the report of user 796:"
+  for file in "$report"BANKLIST.*; do
+    [ -e "$file" ] && echo "  $file"
+  done
+else
+  echo "corvane: the direct query wrote no report (see the messages above)"
+fi
 echo "corvane: submit the report again without a window:"
 echo "  CORVANE_REGISTRY=$demo/registry.ini $shell ${login[*]} --batch-file $demo/batch-job.json"

@@ -43,7 +43,7 @@ TEST_P(ValidatorTest, RecordsHoldWhatTheModuleReadsWhereItReadsIt)
         std::map<int, const char*> elements;
     } cases[] = {
         {"program record", "ADMMB", "01", texts({"BANKLIST"}), 7,
-         {{0, "金融机构清单"}, {4, "N"}, {7, "Financial Institution List"}}},
+         {{0, "金融机构清单"}, {4, "Y"}, {7, "Financial Institution List"}}},
         {"program rules", "ADMMB", "11", texts({"BANKLIST"}), 3, {{3, "N"}}},
         {"scheme", "GENES", "01", texts({"我的方案", "796", "BANKLIST"}), 5, {{0, "我的方案"}, {4, "cbo01.itemindex;"}}},
         {"report defaults", "CMSMT", "01", texts({"BANKLIST"}), 11,
