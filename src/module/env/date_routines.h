@@ -6,6 +6,7 @@
 // 3 day-month-year, 4 and 5 year of the Republic (year - 1911, at least 2 and 3 digits)
 // then month and day. No routine throws; bad input gives 0, "" or false.
 
+#include "schedule/date_style.h"
 #include "schedule/date_text.h"
 
 #include <corvane/variant.h>
@@ -21,14 +22,10 @@ using schedule::AddToDateText;
 using schedule::DateTextToDate;
 using schedule::DateToDateText;
 using schedule::DaysInMonth;
+using schedule::FormatDateByStyle;
+using schedule::FormatYearMonthByStyle;
 using schedule::IsValidDateText;
 
-/// The date in a style, the numbers joined by the first character of the separator;
-/// "" for no date; `unchanged` (the caller's current text) for a style outside 1..5.
-std::string FormatDateByStyle(int style, std::string_view separator, double date, std::string_view unchanged = {});
-/// Year and month only: styles 1, 4 and 5 year first, styles 2 and 3 month first.
-std::string FormatYearMonthByStyle(int style, std::string_view separator, double date,
-                                   std::string_view unchanged = {});
 /// A date entered in a style; 0 when a field is missing or not a positive number, the
 /// style is outside 1..5 or the month does not exist. The day is not checked against the
 /// month (2024/2/31 in style 1 is 2 March 2024).
