@@ -146,4 +146,14 @@ std::string_view utf8Prefix(std::string_view text, std::size_t count)
     return text.substr(0, pos);
 }
 
+std::string_view utf8PrefixOfSize(std::string_view text, std::size_t size)
+{
+    if (text.size() <= size)
+        return text;
+    // back to the first byte of the character that does not fit
+    while (size > 0 && (static_cast<unsigned char>(text[size]) & 0xC0) == 0x80)
+        --size;
+    return text.substr(0, size);
+}
+
 } // namespace corvane::platform

@@ -26,5 +26,7 @@ void appendUtf8(std::string& out, char32_t codePoint);
 void appendUtf16(std::u16string& out, char32_t codePoint);
 /// At most `count` characters from the start, never splitting one.
 std::string_view utf8Prefix(std::string_view text, std::size_t count);
+/// At most `size` bytes from the start, never splitting a character: for fixed-size buffers.
+std::string_view utf8PrefixOfSize(std::string_view text, std::size_t size);
 
 } // namespace corvane::platform

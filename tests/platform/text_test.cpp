@@ -95,6 +95,11 @@ TEST(Text, Utf8IsCheckedAndCutWhole)
         EXPECT_EQ(platform::isValidUtf8(c.text), c.valid) << c.desc;
     EXPECT_EQ(platform::utf8Prefix("金融机构", 2), "金融");
     EXPECT_EQ(platform::utf8Prefix("ab", 5), "ab");
+    EXPECT_EQ(platform::utf8PrefixOfSize("金融机构", 7), "金融") << "a character that does not fit whole is left out";
+    EXPECT_EQ(platform::utf8PrefixOfSize("金融机构", 6), "金融");
+    EXPECT_EQ(platform::utf8PrefixOfSize("a金", 2), "a");
+    EXPECT_EQ(platform::utf8PrefixOfSize("ab", 5), "ab");
+    EXPECT_EQ(platform::utf8PrefixOfSize("ab", 0), "");
     std::u16string units;
     platform::appendUtf16(units, U'\U0001F600');
     EXPECT_EQ(units, u"\U0001F600");

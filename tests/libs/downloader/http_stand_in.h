@@ -1,0 +1,46 @@
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <thread>
+
+namespace httplib {
+class Server;
+}
+
+namespace corvane::test {
+
+/// A package server on 127.0.0.1 (a free port), for the downloads of the tests:
+///   /files/NAME   the content given with serve(), else 404
+///   /cut          announces 100000 bytes, sends 1000 and closes the connection
+///   /stall        announces 100000 bytes, sends 1000 and then nothing until the server goes
+///   /moved/NAME   a redirect to /files/NAME
+///   /to-ftp       a redirect to an ftp:// address
+class HttpStandIn {
+public:
+    HttpStandIn();
+    ~HttpStandIn();
+    HttpStandIn(const HttpStandIn&) = delete;
+    HttpStandIn& operator=(const HttpStandIn&) = delete;
+
+    void serve(const std::string& name, std::string content);
+    /// "http://127.0.0.1:PORT" followed by the path.
+    std::string address(std::string_view path) const;
+
+private:
+    std::unique_ptr<httplib::Server> m_server;
+    std::thread m_thread;
+    int m_port = 0;
+    std::atomic<bool> m_listening = true;
+    std::mutex m_mutex;
+    std::condition_variable m_released;
+    bool m_stopping = false;
+    std::map<std::string, std::string> m_files;
+};
+
+} // namespace corvane::test
