@@ -6,7 +6,7 @@ namespace corvane::module {
 
 namespace {
 
-constexpr std::size_t MessageBytes = 256;
+constexpr std::size_t MessageBytes = KwDownLoadMessageSize;
 
 // The library's message: up to its first NUL, at most the buffer.
 std::string messageOf(const char (&buffer)[MessageBytes])
@@ -20,9 +20,9 @@ TKWDownLoad::TKWDownLoad() : m_library(platform::Library::load("KWDownLoad.dll")
 {
     if (!m_library)
         return;
-    m_compare = reinterpret_cast<CompareFunction>(m_library->symbol("CompareFileToDown"));
-    m_download = reinterpret_cast<DownloadFunction>(m_library->symbol("KWDownLoadFileEx"));
-    m_unzip = reinterpret_cast<UnzipFunction>(m_library->symbol("UnZipFilesOrDir"));
+    m_compare = reinterpret_cast<KwCompareFileToDownFunction>(m_library->symbol("CompareFileToDown"));
+    m_download = reinterpret_cast<KwDownLoadFileExFunction>(m_library->symbol("KWDownLoadFileEx"));
+    m_unzip = reinterpret_cast<KwUnZipFilesOrDirFunction>(m_library->symbol("UnZipFilesOrDir"));
 }
 
 bool TKWDownLoad::CompareFile(const std::string& stamp, const std::string& fileName) const

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "libs/downloader/kwdownload_api.h"
 #include "platform/library.h"
 
-#include <cstdint>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -36,16 +36,10 @@ public:
     std::string DownloadServer;
 
 private:
-    using CompareFunction = int (*)(const char* stamp, const char* localFile);
-    using DownloadFunction = int (*)(int window, const char* server, const char* folder, const char* timeout,
-                                     const char* remoteArchive, const char* localArchive, std::int32_t* bytes,
-                                     char* message, std::int32_t* status, unsigned char quiet);
-    using UnzipFunction = int (*)(const char* archive, const char* folder, char* message, std::int32_t* files);
-
     std::optional<platform::Library> m_library;
-    CompareFunction m_compare = nullptr;
-    DownloadFunction m_download = nullptr;
-    UnzipFunction m_unzip = nullptr;
+    KwCompareFileToDownFunction m_compare = nullptr;
+    KwDownLoadFileExFunction m_download = nullptr;
+    KwUnZipFilesOrDirFunction m_unzip = nullptr;
 };
 
 } // namespace corvane::module

@@ -1,4 +1,4 @@
-#include "libs/downloader/http_stand_in.h"
+#include "support/http_stand_in.h"
 #include "libs/downloader/kwdownload_library.h"
 
 #include "support/temp_dir.h"

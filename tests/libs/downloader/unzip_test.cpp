@@ -1,5 +1,5 @@
 #include "libs/downloader/kwdownload_library.h"
-#include "libs/downloader/zip_maker.h"
+#include "support/zip_maker.h"
 
 #include "support/temp_dir.h"
 

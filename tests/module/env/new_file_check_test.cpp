@@ -1,13 +1,12 @@
 // The new-file check with the real updater library: a newer server module fetched from a
 // package folder and from an HTTP server on loopback, a tampered one and an archive that
 // would write outside its folder refused, the machine's switch honoured, retries asked.
+#include "support/http_stand_in.h"
 #include "support/temp_dir.h"
+#include "support/zip_maker.h"
 
 #include "module/env/new_file_check.h"
 #include "platform/file_hash.h"
-
-#include <httplib.h>
-#include <zip.h>
 
 #include <gtest/gtest.h>
 
@@ -16,7 +15,6 @@
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <thread>
 
 namespace corvane::module {
 namespace {
@@ -30,19 +28,6 @@ std::string readFile(const std::filesystem::path& file)
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
-}
-
-// A ZIP archive holding the given entries (name, bytes).
-void writeArchive(const std::filesystem::path& archive, const std::vector<std::pair<std::string, std::string>>& entries)
-{
-    int error = 0;
-    zip_t* zip = zip_open(archive.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
-    ASSERT_NE(zip, nullptr);
-    for (const auto& [name, bytes] : entries) {
-        zip_source_t* source = zip_source_buffer(zip, bytes.data(), bytes.size(), 0);
-        ASSERT_GE(zip_file_add(zip, name.c_str(), source, ZIP_FL_ENC_UTF_8), 0) << name;
-    }
-    ASSERT_EQ(zip_close(zip), 0);
 }
 
 class NewFileCheckTest : public ::testing::Test {
@@ -65,12 +50,12 @@ protected:
     }
 
     /// Puts a module into the server folder and its archive beside it.
-    void publish(const std::string& bytes, const std::vector<std::pair<std::string, std::string>>& extra = {})
+    void publish(const std::string& bytes, const std::vector<test::ZipEntry>& extra = {})
     {
         std::ofstream(serverFolder / "BANKLISTS.so") << bytes;
         auto entries = extra;
         entries.insert(entries.begin(), {"BANKLISTS.so", bytes});
-        writeArchive(serverFolder / "banklists.so.zip", entries);
+        test::writeZip(serverFolder / "banklists.so.zip", entries);
     }
 
     /// The file list the host's manager gives for the server's module, with a stamp of now.
@@ -92,6 +77,8 @@ protected:
     }
 
     TempDir dir;
+    // The updater library lies with the build's other runtime libraries.
+    ScopedEnv libraries{"CORVANE_LIBRARY_PATH", RUNTIME_DIR};
     ScopedEnv registry{"CORVANE_REGISTRY", (dir.path() / "registry.ini").string()};
     ScopedEnv temp{"TMPDIR", (dir.path() / "tmp").string()};
     const std::filesystem::path serverFolder = dir.path() / "server" / "S_PKG";
@@ -116,17 +103,9 @@ TEST_F(NewFileCheckTest, ANewerModuleIsFetchedFromThePackageFolder)
 
 TEST_F(NewFileCheckTest, ANewerModuleIsFetchedOverHttp)
 {
-    httplib::Server server;
-    server.Get("/pkg/banklists.so.zip", [&](const httplib::Request&, httplib::Response& response) {
-        response.set_content(readFile(serverFolder / "banklists.so.zip"), "application/zip");
-    });
-    const int port = server.bind_to_any_port("127.0.0.1");
-    std::thread serving([&] { server.listen_after_bind(); });
-    server.wait_until_ready();
-    const NewFileResult result = CheckNewFile(
-        fileList("http://127.0.0.1:" + std::to_string(port) + "/pkg/", serverSha()), localFile.string(), {});
-    server.stop();
-    serving.join();
+    test::HttpStandIn server;
+    server.serve("banklists.so.zip", readFile(serverFolder / "banklists.so.zip"));
+    const NewFileResult result = CheckNewFile(fileList(server.address("/files/"), serverSha()), localFile.string(), {});
     EXPECT_TRUE(result.current) << result.message;
     EXPECT_EQ(readFile(localFile), "new module");
 }
@@ -135,16 +114,16 @@ TEST_F(NewFileCheckTest, WhatIsNotTheListedFileIsRefused)
 {
     const struct {
         const char* desc;
-        std::function<void(NewFileCheckTest&)> prepare;
+        std::function<void()> prepare;
         std::string sha256; // "" : the server's
         const char* message;
     } cases[] = {
-        {"a module that is not the one the list names", [](NewFileCheckTest& t) { t.publish("tampered module"); },
+        {"a module that is not the one the list names", [this] { publish("tampered module"); },
          std::string(64, 'a'), "does not match its checksum"},
         {"a list without a checksum", {}, "-", "does not match its checksum"},
         {"an archive entry that would land outside the folder",
-         [](NewFileCheckTest& t) { t.publish("new module", {{"../../escaped.so", "x"}}); }, "", "Unzip new file["},
-        {"an archive that is not there", [](NewFileCheckTest& t) { std::filesystem::remove(t.serverFolder / "banklists.so.zip"); },
+         [this] { publish("new module", {{"../../escaped.so", "x"}}); }, "", "Unzip new file["},
+        {"an archive that is not there", [this] { std::filesystem::remove(serverFolder / "banklists.so.zip"); },
          "", "DownLoad new file["},
     };
     for (const auto& c : cases) {
@@ -152,7 +131,7 @@ TEST_F(NewFileCheckTest, WhatIsNotTheListedFileIsRefused)
         std::filesystem::last_write_time(localFile, std::filesystem::file_time_type::clock::now() - std::chrono::hours(48));
         publish("new module");
         if (c.prepare)
-            c.prepare(*this);
+            c.prepare();
         const std::string sha = c.sha256.empty() ? serverSha() : c.sha256 == "-" ? std::string() : c.sha256;
         const NewFileResult result = CheckNewFile(fileList(serverFolder.string() + "/", sha), localFile.string(), {});
         EXPECT_FALSE(result.current) << c.desc;
@@ -187,7 +166,7 @@ TEST_F(NewFileCheckTest, TheMachinesSwitchAndRetries)
     EXPECT_EQ(readFile(localFile), "new module");
 }
 
-TEST(FileListTest, BothFormsGiveTheSameValues)
+TEST(FileListReading, BothFormsGiveTheSameValues)
 {
     const FileListEntry xml = ReadFileList("<File><Modify>20241201093000</Modify><Path>/srv/S_PKG/BANKLISTS.so</Path>"
                                            "<SHA256>ABC</SHA256></File>");

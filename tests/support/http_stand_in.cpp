@@ -1,4 +1,4 @@
-#include "libs/downloader/http_stand_in.h"
+#include "support/http_stand_in.h"
 
 #include <httplib.h>
 

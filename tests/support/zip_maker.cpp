@@ -1,4 +1,4 @@
-#include "libs/downloader/zip_maker.h"
+#include "support/zip_maker.h"
 
 #include "support/temp_dir.h"
 
