@@ -145,12 +145,4 @@ std::string nowText()
     return formatTime(nowParts());
 }
 
-std::string todayDigits()
-{
-    const DateTimeParts p = nowParts();
-    char text[64];
-    std::snprintf(text, sizeof text, "%04d%02d%02d", p.year, p.month, p.day);
-    return text;
-}
-
 } // namespace corvane::appserver::detail

@@ -38,9 +38,8 @@ std::string timeValue(const Variant& value, std::string_view what);
 /// "YYYYMMDD" from 17530101 to 99991231.
 std::string eightDigitDate(const Variant& value, std::string_view what);
 
-/// Now, local time, as "YYYY-MM-DD hh:mm:ss" and as "YYYYMMDD".
+/// Now, local time, as "YYYY-MM-DD hh:mm:ss".
 std::string nowText();
-std::string todayDigits();
 
 } // namespace detail
 

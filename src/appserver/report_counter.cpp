@@ -49,13 +49,14 @@ std::string schemeName(const Variant& value, std::string_view what)
     return name;
 }
 
-std::string requestNumber(const std::string& day, std::int64_t sequence)
+std::string requestNumber(std::int64_t sequence)
 {
-    // Four digits as the report keys expect; a day past 9999 requests widens the
-    // sequence rather than fail, and the first eight characters stay the day.
+    // Eight digits: a report key is a request number's first eight characters and "0001",
+    // so those eight must tell the runs apart (a day's date would give all of that day's
+    // runs one report folder).
     char digits[24];
-    std::snprintf(digits, sizeof digits, "%04lld", static_cast<long long>(sequence));
-    return day + digits;
+    std::snprintf(digits, sizeof digits, "%08lld", static_cast<long long>(sequence));
+    return digits;
 }
 
 } // namespace
@@ -332,12 +333,11 @@ Variant ReportCounter::submit(const Variant& conditions, const std::string* work
 {
     const JobConditions job = readJobConditions(conditions);
     checkCaller(job.userId);
-    const std::string day = detail::todayDigits();
     const std::string now = detail::nowText();
     const std::string number =
         inTransaction(m_context->serverDatabase(), erpdb::TransactionKind::ReadWrite, [&](erpdb::Connection& c) {
             erpdb::JobRequest r;
-            r.requestNo = requestNumber(day, erpdb::incrementCounter(c, "request " + day));
+            r.requestNo = requestNumber(erpdb::incrementCounter(c, "request"));
             r.companyId = job.companyId;
             r.userId = job.userId;
             r.programCode = job.programCode;

@@ -111,7 +111,7 @@ TEST_P(ReportCounterTest, GetPowerGivesTheRightsAndScopeOfTheUser)
                 HasSubstr("does not exist"));
 }
 
-TEST_P(ReportCounterTest, RequestStoresTheConditionsWholeUnderADailyNumber)
+TEST_P(ReportCounterTest, RequestStoresTheConditionsWholeUnderItsOwnNumber)
 {
     const char* const statuses[] = {"queued", "immediate", "timed"};
     std::vector<std::string> numbers;
@@ -120,13 +120,13 @@ TEST_P(ReportCounterTest, RequestStoresTheConditionsWholeUnderADailyNumber)
         const Variant number = invokeMember(server(), "Request", {sent});
         ASSERT_TRUE(number.isText()) << number;
         numbers.push_back(number.toText());
-        EXPECT_TRUE(std::regex_match(numbers.back(), std::regex("[0-9]{12}"))) << numbers.back();
-        EXPECT_EQ(numbers.back().substr(0, 8), appserver::detail::todayDigits());
+        // Eight digits: each run's report key (its number and "0001") is its own.
+        EXPECT_TRUE(std::regex_match(numbers.back(), std::regex("[0-9]{8}"))) << numbers.back();
         EXPECT_EQ(variantFromJson(stored(numbers.back(), "conditions")), sent) << "kinds and bounds survive";
         EXPECT_EQ(stored(numbers.back(), "status"), statuses[mode]);
         EXPECT_EQ(stored(numbers.back(), "user_id"), "796");
         EXPECT_EQ(stored(numbers.back(), "program_code"), "BANKLIST");
-        EXPECT_EQ(stored(numbers.back(), "report_key"), numbers.back().substr(0, 8) + "0001");
+        EXPECT_EQ(stored(numbers.back(), "report_key"), numbers.back() + "0001");
     }
     EXPECT_EQ(stored(numbers[2], "run_at"), "2024-05-16 09:00:00");
     EXPECT_EQ(std::stoll(numbers[1]) - std::stoll(numbers[0]), 1);

@@ -177,7 +177,7 @@ TEST_P(BanklistTest, PlainOkStoresTheArraysOfTheReport)
         number = form->ResultValue.toText();
     });
     TestHost::processEvents();
-    ASSERT_EQ(number.size(), 12u) << number;
+    ASSERT_EQ(number.size(), 8u) << number;
     EXPECT_EQ(host.controller().ResultCode, 1);
     EXPECT_EQ(host.controller().ResultValue, Variant(number));
     ASSERT_EQ(host.boxTexts().size(), 1u);
@@ -438,7 +438,7 @@ TEST_P(BanklistTest, HostRequestsSubmitAndClose)
     ASSERT_EQ(host.controller().Notify(5, 0, Variant::arrayOf({2, Variant::arrayOf({true, names})})), 0);
     const std::string codes = form->MessageCodes;
     const std::string number = form->ResultValue.toText();
-    ASSERT_EQ(number.size(), 12u) << codes;
+    ASSERT_EQ(number.size(), 8u) << codes;
     EXPECT_NE(codes.find("I;-000004;" + number), std::string::npos) << codes;
     EXPECT_TRUE(host.boxTexts().empty());
     EXPECT_EQ(stored(number).at(0).at(1), wide("BANKLIST"));

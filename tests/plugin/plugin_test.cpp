@@ -59,7 +59,7 @@ TEST(PluginFamily, CopiesUnderOtherNamesShareTheProcess)
         TestHost::processEvents();
         EXPECT_TRUE(c.IsFormNil()) << moduleName << ": the form closes after its submission";
         numbers.push_back(c.ResultValue.isBlank() ? std::string() : c.ResultValue.toText());
-        EXPECT_EQ(numbers.back().size(), 12u) << moduleName << " " << codes;
+        EXPECT_EQ(numbers.back().size(), 8u) << moduleName << " " << codes;
         EXPECT_NE(codes.find("I;-000004;" + numbers.back()), std::string::npos) << codes;
     }
 }
@@ -91,7 +91,7 @@ TEST(PluginFamily, ASecondReportFormSharesTheProcess)
         const std::string codes = host.property("MessageCodes");
         TestHost::processEvents();
         EXPECT_EQ(c.ResultCode, 1) << p.moduleName << " " << codes;
-        EXPECT_EQ(c.ResultValue.toText().size(), 12u) << p.moduleName << " " << codes;
+        EXPECT_EQ(c.ResultValue.toText().size(), 8u) << p.moduleName << " " << codes;
     }
 }
 

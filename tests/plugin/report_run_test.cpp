@@ -137,13 +137,13 @@ TEST_F(ReportRunTest, RegisteredQueryAndDesignRunUnderTheirJobNumber)
         boxes = press("btnDesign");
     });
     const std::string queryNumber = query.at(0).toText();
-    ASSERT_EQ(queryNumber.size(), 12u) << queryNumber;
+    ASSERT_EQ(queryNumber.size(), 8u) << queryNumber;
     EXPECT_EQ(query.at(8), Variant(queryNumber.substr(0, 8) + "0001"));
     EXPECT_EQ(query.at(10), Variant(1));
 
     const Variant design = recordedRun();
     const std::string designNumber = design.at(0).toText();
-    ASSERT_EQ(designNumber.size(), 12u) << designNumber;
+    ASSERT_EQ(designNumber.size(), 8u) << designNumber;
     EXPECT_NE(designNumber, queryNumber);
     EXPECT_EQ(design.at(8), Variant(designNumber.substr(0, 8) + "0001"));
     EXPECT_EQ(design.at(10), Variant(0));
@@ -245,7 +245,7 @@ TEST_F(ReportRunTest, DesignWritesAndOpensTheReport)
     host.controller().FreeForm();
     TestHost::processEvents();
     const std::string number = host.controller().ResultValue.toText();
-    ASSERT_EQ(number.size(), 12u) << number;
+    ASSERT_EQ(number.size(), 8u) << number;
     const std::filesystem::path report =
         host.dir().path() / "Server" / "Reports" / "DEMO" / "796" / (number.substr(0, 8) + "0001");
     for (const char* file : {"BANKLIST.pdf", "BANKLIST.csv", "BANKLIST.html"})

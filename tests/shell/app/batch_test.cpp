@@ -71,7 +71,7 @@ TEST(Batch, SubmitsTheJobAndPrintsItsNumber)
     ASSERT_FALSE(run.out.empty());
     const std::string number = run.out.substr(0, run.out.find('\n'));
     EXPECT_EQ(run.out, number + "\n") << "standard output holds the number alone";
-    EXPECT_EQ(number.size(), 12u) << number;
+    EXPECT_EQ(number.size(), 8u) << number;
 
     const std::string conditions =
         installation.queryText("SELECT conditions FROM job_requests WHERE request_no = $1", number);
@@ -194,7 +194,7 @@ TEST(Unattended, RunsTheDemosFormScript)
     const std::string marker = "request number of the form filled by hand: ";
     const auto at = run.out.find(marker);
     ASSERT_NE(at, std::string::npos) << run.out;
-    const std::string number = run.out.substr(at + marker.size(), 12);
+    const std::string number = run.out.substr(at + marker.size(), 8);
     EXPECT_EQ(installation.queryText("SELECT count(*) FROM job_requests WHERE request_no = $1", number), "1");
 
     const auto bad = installation.root() / "bad-script.json";
