@@ -4,6 +4,7 @@
 
 #include "platform/codepage.h"
 #include "platform/text.h"
+#include "platform/unicode.h"
 
 #include <corvane/datetime.h>
 
@@ -75,6 +76,11 @@ std::string textValue(const Variant& value, std::string_view what, std::size_t m
     }
     if (text.size() > maxBytes)
         throw CallError(quoted(what) + " is longer than " + std::to_string(maxBytes) + " bytes");
+    // What is stored is text: valid UTF-8, and no NUL that would cut it short on reading.
+    if (!platform::isValidUtf8(text))
+        throw CallError(quoted(what) + " is not valid UTF-8 text");
+    if (text.find('\0') != std::string::npos)
+        throw CallError(quoted(what) + " holds a NUL character");
     return text;
 }
 

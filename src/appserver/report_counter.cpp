@@ -42,8 +42,12 @@ auto inTransaction(DatabasePool::Lease lease, erpdb::TransactionKind kind, Body 
 std::string schemeName(const Variant& value, std::string_view what)
 {
     std::string name = detail::requiredText(value, what, MaxNameBytes);
+    // Measured as GBK, the encoding a scheme name is kept in: a character GBK cannot hold
+    // is no part of a name.
     const auto gbk = platform::utf8ToCodePage(name, 936);
-    if (!gbk || gbk->size() > MaxSchemeNameGbkBytes)
+    if (!gbk)
+        throw CallError(std::string(what) + " holds a character that GBK cannot hold");
+    if (gbk->size() > MaxSchemeNameGbkBytes)
         throw CallError(std::string(what) + " is longer than " + std::to_string(MaxSchemeNameGbkBytes)
                         + " bytes (a Chinese character counts two)");
     return name;
