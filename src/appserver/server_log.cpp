@@ -1,5 +1,8 @@
 #include "appserver/server_log.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <ctime>
 #include <stdexcept>
 #include <string>
@@ -20,9 +23,14 @@ ServerLog ServerLog::toFile(const std::filesystem::path& file)
     if (file.has_parent_path())
         std::filesystem::create_directories(file.parent_path(), ec);
     ServerLog log;
-    log.m_stream = std::fopen(file.c_str(), "ae");
-    if (!log.m_stream)
+    // Owner and group only; a link in the log's place is never followed.
+    const int fd = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0640);
+    log.m_stream = fd >= 0 ? ::fdopen(fd, "a") : nullptr;
+    if (!log.m_stream) {
+        if (fd >= 0)
+            ::close(fd);
         throw std::runtime_error("cannot open the log file " + file.string());
+    }
     log.m_owned = true;
     return log;
 }

@@ -23,8 +23,6 @@ namespace corvane::config {
 namespace {
 
 constexpr std::string_view HyphenRule = "----------------------------------";
-// A temporary folder longer than this is not taken, as the old system's buffer could not hold it.
-constexpr std::size_t MaxTempFolderLength = 255;
 
 // Date and time numbers only, so the text always fits the buffer.
 template <typename... Numbers>
@@ -145,23 +143,21 @@ std::string alertLogFileName(std::string_view logName, std::string_view period, 
 
 std::vector<std::string> generatorLogBaseFolders()
 {
+    // Never a shared temporary folder: another user could plant a file of the log's fixed
+    // name there (a link to a file of ours).
     std::vector<std::string> folders;
-    std::string base = InstallFolder();
-    if (base.empty()) {
-        base = platform::tempFolder();
-        if (base.size() > MaxTempFolderLength)
-            base.clear();
-    }
-    if (!base.empty())
-        folders.push_back(platform::withTrailingSeparator(base));
-    folders.push_back("/tmp/");
+    if (const std::string install = InstallFolder(); !install.empty())
+        folders.push_back(platform::withTrailingSeparator(install));
+    if (const std::string state = platform::userStateFolder(); !state.empty())
+        folders.push_back(state + "corvane/");
     folders.push_back(platform::runningProgramFolder());
     return folders;
 }
 
 bool appendToFile(const std::string& file, std::string_view bytes)
 {
-    const int fd = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    // Owner and group only; a link in the log's place is never followed.
+    const int fd = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0640);
     if (fd < 0)
         return false;
     // One write() per line: with O_APPEND the kernel places the whole line at the end

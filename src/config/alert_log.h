@@ -18,7 +18,7 @@ bool WriteAlertLog(std::string_view logName, std::string_view text, std::string_
 /// As WriteAlertLog, always in the running program's folder.
 bool WriteUpdaterLog(std::string_view logName, std::string_view text, std::string_view period);
 /// Appends "[date time] text" to Alert_RuRAZIradizezu_YYYYMMDD.log in the Log folder of the
-/// installation folder, else the temporary folder.
+/// installation folder, else of the user's state folder (never a shared temporary folder).
 bool WriteGeneratorLog(std::string_view text);
 /// A group of generator-log lines: a heading naming the source, the error's type and
 /// message when an error is given, and the programmer's message when it is not blank.
@@ -34,10 +34,11 @@ void writeErrorReportAt(const std::exception* error, std::string_view source, st
 /// "Alert_libstrs_20240305.log" for the log name, period and time.
 std::string alertLogFileName(std::string_view logName, std::string_view period, double now);
 /// The base folders in which the generator log's "Log" folder is tried, in order, each
-/// ending with "/": the installation folder or the temporary folder, "/tmp/", the
+/// ending with "/": the installation folder, the user's state folder + "corvane/", the
 /// running program's folder.
 std::vector<std::string> generatorLogBaseFolders();
-/// Appends the bytes in one write() to the file, creating it (0644) when missing.
+/// Appends the bytes in one write() to the file, creating it (0640) when missing; a link
+/// in its place is not followed.
 bool appendToFile(const std::string& file, std::string_view bytes);
 } // namespace detail
 

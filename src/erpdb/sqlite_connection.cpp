@@ -5,6 +5,9 @@
 
 #include <sqlite3.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <map>
 #include <string>
@@ -280,6 +283,14 @@ std::unique_ptr<Connection> openSqlite(const std::filesystem::path& file, const 
     else
         flags |= SQLITE_OPEN_READWRITE | (options.create ? SQLITE_OPEN_CREATE : 0);
 
+    if (options.create && !options.readOnly) {
+        // SQLite would create the file with the umask's mode (readable by everyone under
+        // the usual one); a company's data is its owner's, and the journals SQLite makes
+        // beside it take the database file's mode.
+        const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (fd >= 0)
+            ::close(fd);
+    }
     sqlite3* db = nullptr;
     const int rc = sqlite3_open_v2(file.c_str(), &db, flags, nullptr);
     if (rc != SQLITE_OK) {

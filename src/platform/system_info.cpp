@@ -116,6 +116,15 @@ std::string tempFolder()
     return folderWithSeparator(folder ? folder : "/tmp");
 }
 
+std::string userStateFolder()
+{
+    if (const char* state = firstSetVariable({"XDG_STATE_HOME"}))
+        return folderWithSeparator(state);
+    if (const char* home = firstSetVariable({"HOME"}))
+        return folderWithSeparator(std::string(home) + "/.local/state");
+    return {};
+}
+
 std::string runningProgramFolder()
 {
     std::error_code error;

@@ -8,6 +8,9 @@ std::string computerName();          ///< gethostname
 std::string loginName();             ///< the login user's name ("" when unknown)
 /// $TMPDIR, else /tmp, ending with "/".
 std::string tempFolder();
+/// The user's own folder for a program's state: $XDG_STATE_HOME, else $HOME/.local/state,
+/// ending with "/"; "" when neither is set.
+std::string userStateFolder();
 /// The folder of the running program (/proc/self/exe), ending with "/".
 std::string runningProgramFolder();
 /// The full path of the shared object or program that holds `address` (dladdr).

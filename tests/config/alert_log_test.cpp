@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -101,13 +103,35 @@ TEST(AlertLogTest, WritersReportFailureInsteadOfThrowing)
     EXPECT_FALSE(WriteAlertLog("libstrs", "x", "D"));
 }
 
-TEST(AlertLogTest, GeneratorLogFallsBackToTheTemporaryFolder)
+TEST(AlertLogTest, GeneratorLogFallsBackToTheUsersOwnFolderNeverASharedOne)
 {
-    const TempDir temp;
+    const TempDir temp, state;
     const ScopedEnv tmpdir("TMPDIR", temp.folder());
+    const ScopedEnv stateHome("XDG_STATE_HOME", state.folder());
     // the test main's registry file does not exist
     ASSERT_TRUE(detail::writeGeneratorLogAt("report line", fixedTime()));
-    EXPECT_EQ(TempDir::read(temp.path() / "Log/Alert_RuRAZIradizezu_20240305.log"), generatorStamp() + "report line\r\n");
+    EXPECT_EQ(TempDir::read(state.path() / "corvane/Log/Alert_RuRAZIradizezu_20240305.log"),
+              generatorStamp() + "report line\r\n");
+    EXPECT_FALSE(std::filesystem::exists(temp.path() / "Log"));
+    for (const std::string& folder : detail::generatorLogBaseFolders())
+        EXPECT_NE(folder, "/tmp/");
+}
+
+TEST(AlertLogTest, LogsAreTheOwnersAndNoLinkIsFollowed)
+{
+    const TempInstallation install;
+    install.setRegistry({"ClientPath=" + install.clientFolder()});
+    ASSERT_TRUE(detail::writeAlertLogAt("libstrs", "x", "D", fixedTime()));
+    const auto log = std::filesystem::path(install.clientFolder()) / "Log" / detail::alertLogFileName("libstrs", "D", fixedTime());
+    EXPECT_EQ(std::filesystem::status(log).permissions() & std::filesystem::perms::others_all, std::filesystem::perms::none);
+
+    // A link planted in the place of tomorrow's log: nothing is written through it.
+    const TempDir elsewhere;
+    const auto target = elsewhere.write("victim.txt", "mine\n");
+    const auto tomorrow = std::filesystem::path(install.clientFolder()) / "Log" / detail::alertLogFileName("libstrs", "D", fixedTime() + 1);
+    std::filesystem::create_symlink(target, tomorrow);
+    EXPECT_FALSE(detail::writeAlertLogAt("libstrs", "x", "D", fixedTime() + 1));
+    EXPECT_EQ(TempDir::read(target), "mine\n");
 }
 
 TEST(AlertLogTest, GeneratorLogUsesTheInstallationFolder)

@@ -1,10 +1,13 @@
 #include "erpdb_sandbox.h"
+#include "support/temp_dir.h"
 
 #include "erpdb/database.h"
 #include "erpdb/db_name.h"
 #include "erpdb/schema.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 namespace corvane::test {
 namespace {
@@ -51,6 +54,26 @@ TEST_P(DatabaseTest, OpeningAMissingDatabaseCreatesNothing)
     const std::string name = sandbox().newName();
     EXPECT_THROW(Database::open(sandbox().config(), name), erpdb::NoSuchDatabase);
     EXPECT_FALSE(Database::exists(sandbox().config(), name));
+}
+
+// A company's data is its owner's: the database file, and the journal beside it while
+// a transaction writes, are readable by nobody else.
+TEST(SqliteDatabase, FilesAreTheOwnersAlone)
+{
+    const TempDir data;
+    const auto config = erpdb::ErpDbConfig::sqlite(data.path());
+    auto database = Database::open(config, "PRIVATE", OpenMode::CreateIfMissing);
+    database->connection().execute("CREATE TABLE t (x TEXT)", {});
+    database->connection().execute("BEGIN", {});
+    database->connection().execute("INSERT INTO t VALUES ('x')", {});
+    const auto othersAndGroup = std::filesystem::perms::others_all | std::filesystem::perms::group_all;
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(data.path())) {
+        ++files;
+        EXPECT_EQ(entry.status().permissions() & othersAndGroup, std::filesystem::perms::none) << entry.path();
+    }
+    EXPECT_GE(files, 2) << "the database and its journal";
+    database->connection().execute("COMMIT", {});
 }
 
 TEST_P(DatabaseTest, MigrationsRunOnceOnOpen)

@@ -24,6 +24,20 @@ std::string stamp(const std::filesystem::path& file)
     return text;
 }
 
+// The file itself, links followed, lies in the folder: a link out of a package folder
+// names nothing the server offers.
+bool insideFolder(const std::filesystem::path& file, const std::filesystem::path& folder)
+{
+    std::error_code ec;
+    const auto real = std::filesystem::canonical(file, ec);
+    if (ec)
+        return false;
+    const auto base = std::filesystem::canonical(folder, ec);
+    if (ec)
+        return false;
+    return real.parent_path() == base;
+}
+
 } // namespace
 
 std::string fileListText(const std::vector<std::filesystem::path>& packageFolders, std::string_view fileName,
@@ -37,7 +51,7 @@ std::string fileListText(const std::vector<std::filesystem::path>& packageFolder
     for (const auto& folder : packageFolders) {
         const auto found = platform::findFileNoCase(folder, fileName);
         std::error_code ec;
-        if (!found || !std::filesystem::is_regular_file(*found, ec))
+        if (!found || !std::filesystem::is_regular_file(*found, ec) || !insideFolder(*found, folder))
             continue;
         const auto hash = platform::sha256OfFile(*found);
         if (!hash)

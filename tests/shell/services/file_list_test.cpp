@@ -69,6 +69,14 @@ TEST_F(FileListTest, OnlyFileNamesInThePackageFoldersAreLookedUp)
     for (const char* name : refused)
         EXPECT_THROW(shell::fileListText(m_folders, name, FileListForm::Xml), DispatchError) << name;
     EXPECT_THROW(shell::fileListText(m_folders, std::string("a\0b", 3), FileListForm::Xml), DispatchError);
+
+    // A link out of a package folder names nothing the server offers; one inside does.
+    std::filesystem::create_directories(m_dir.path() / "pkg0");
+    std::filesystem::create_symlink(m_dir.path() / "secret.txt", m_dir.path() / "pkg0" / "secret.txt");
+    EXPECT_EQ(shell::fileListText(m_folders, "secret.txt", FileListForm::Xml), "");
+    std::filesystem::create_symlink(m_dir.path() / "pkg0" / "real.so", m_dir.path() / "pkg0" / "alias.so");
+    m_dir.write("pkg0/real.so", "x");
+    EXPECT_NE(shell::fileListText(m_folders, "alias.so", FileListForm::Xml), "");
 }
 
 TEST_F(FileListTest, TheManagerAnswersGetFileList)
