@@ -124,7 +124,7 @@ TEST_P(WireTest, HostileMessagesAreErrorsNotCrashes)
     request.mutable_args(0)->set_wide_text("odd");
     EXPECT_EQ(typedInvoke(request, m_token, reply).error_code(), grpc::StatusCode::INVALID_ARGUMENT);
 
-    EXPECT_TRUE(invokeMember(server(), "Request", {jobConditions("796")}).isText()) << "still serving";
+    EXPECT_TRUE(invokeMember(server(), "Request", {jobConditions(dbName(), "796")}).isText()) << "still serving";
 }
 
 TEST_P(WireTest, CallsWithoutAValidSessionOrServerAreRefused)
