@@ -44,6 +44,12 @@ grpc::Status databaseFailure(ServerContext& context, std::string_view call, cons
     return grpc::Status(grpc::StatusCode::UNAVAILABLE, "the application server's database failed");
 }
 
+grpc::Status serverFull()
+{
+    return grpc::Status(grpc::StatusCode::RESOURCE_EXHAUSTED,
+                        "the application server holds as many connections as it can; try again later");
+}
+
 } // namespace
 
 AppService::AppService(std::shared_ptr<ServerContext> context) : m_context(std::move(context)) {}
@@ -88,7 +94,8 @@ grpc::Status AppService::authenticate(grpc::ServerContext* context, Caller& call
         if (!user)
             return grpc::Status(grpc::StatusCode::UNAUTHENTICATED, "the session has expired or is not known; log in again");
         caller.user = *user;
-        caller.key = tokenHash(token) + "/" + connection;
+        caller.session = tokenHash(token);
+        caller.key = caller.session + "/" + connection;
         return grpc::Status::OK;
     } catch (const erpdb::DbError& error) {
         return databaseFailure(*m_context, "authentication", error);
@@ -105,13 +112,25 @@ std::shared_ptr<ReportCounter> AppService::objectFor(const Caller& caller)
         found->second.lastUsed = now;
         return found->second.object;
     }
-    if (m_objects.size() >= MaxObjects) {
+    const auto leastRecentlyUsed = [](auto first, auto last) {
+        return std::min_element(first, last, [](const auto& a, const auto& b) { return a.second.lastUsed < b.second.lastUsed; });
+    };
+    // The session's own objects sit together: their keys are "<token hash>/<connection>".
+    const auto first = m_objects.lower_bound(caller.session + "/");
+    const auto last = m_objects.lower_bound(caller.session + "0"); // '0' follows '/'
+    const auto own = static_cast<std::size_t>(std::distance(first, last));
+    if (own >= MaxObjectsPerSession) {
+        m_objects.erase(leastRecentlyUsed(first, last));
+    } else if (m_objects.size() >= MaxObjects) {
         std::erase_if(m_objects, [&](const auto& item) { return now - item.second.lastUsed > IdleObjectTime; });
         if (m_objects.size() >= MaxObjects) {
-            const auto oldest = std::min_element(m_objects.begin(), m_objects.end(), [](const auto& a, const auto& b) {
-                return a.second.lastUsed < b.second.lastUsed;
-            });
-            m_objects.erase(oldest);
+            // Full of other sessions' recent objects: the session gives up one of its own,
+            // or gets none; another session's data set is never dropped for it.
+            const auto mine = m_objects.lower_bound(caller.session + "/");
+            const auto mineEnd = m_objects.lower_bound(caller.session + "0");
+            if (mine == mineEnd)
+                return nullptr;
+            m_objects.erase(leastRecentlyUsed(mine, mineEnd));
         }
     }
     auto object = std::make_shared<ReportCounter>(m_context, caller.user);
@@ -142,14 +161,17 @@ grpc::Status AppService::Invoke(grpc::ServerContext* context, const v1::InvokeRe
     std::vector<Variant> args;
     args.reserve(static_cast<std::size_t>(request->args_size()));
     try {
+        WireItemBudget budget{MaxCallArrayItems};
         for (const v1::Value& arg : request->args())
-            args.push_back(fromWire(arg));
+            args.push_back(fromWire(arg, &budget));
     } catch (const WireError& error) {
         return grpc::Status(grpc::StatusCode::INVALID_ARGUMENT, std::string("malformed argument: ") + error.what());
     }
 
     const std::vector<Variant> sent = args;
     const auto object = objectFor(caller);
+    if (!object)
+        return serverFull();
     try {
         const Variant result = object->invoke(request->member(), args);
         toWire(result, *reply->mutable_result());
@@ -175,7 +197,10 @@ grpc::Status AppService::ReadDataSet(grpc::ServerContext* context, const v1::Dat
         return grpc::Status(grpc::StatusCode::NOT_FOUND, "there is no server object named "
                                                              + request->server_name().substr(0, MaxNameBytes));
     try {
-        const ReportCounter::DataSet dataSet = objectFor(caller)->readDataSet(request->provider());
+        const auto object = objectFor(caller);
+        if (!object)
+            return serverFull();
+        const ReportCounter::DataSet dataSet = object->readDataSet(request->provider());
         for (const auto& field : dataSet.fields)
             reply->add_fields(field);
         for (const auto& field : dataSet.indexFields)

@@ -30,20 +30,24 @@ public:
     grpc::Status ReadDataSet(grpc::ServerContext* context, const v1::DataSetRequest* request,
                              v1::DataSetReply* reply) override;
 
-    /// Server objects held for connections; an object idle for this long may be dropped.
+    /// Server objects held for connections (at most MaxObjectsPerSession of one session);
+    /// an object idle for this long may be dropped.
     static constexpr std::size_t MaxObjects = 4096;
     static constexpr std::chrono::minutes IdleObjectTime{30};
 
 private:
     struct Caller {
         std::string user;
-        std::string key; ///< token hash and connection id
+        std::string session; ///< token hash
+        std::string key;     ///< token hash "/" connection id
     };
     struct Entry {
         std::shared_ptr<ReportCounter> object;
         std::chrono::steady_clock::time_point lastUsed;
     };
     grpc::Status authenticate(grpc::ServerContext* context, Caller& caller);
+    /// The caller's object for its connection, made when new; nullptr when the server is
+    /// full of other sessions' recently used objects.
     std::shared_ptr<ReportCounter> objectFor(const Caller& caller);
 
     std::shared_ptr<ServerContext> m_context;

@@ -15,6 +15,11 @@ inline constexpr std::size_t MaxCodeBytes = 64;
 inline constexpr std::size_t MaxNameBytes = 128;
 /// Property and value lists of a scheme, status messages, notice recipients.
 inline constexpr std::size_t MaxLongTextBytes = 1u << 20;
+/// Array items in all the arguments of one remote call together.
+inline constexpr std::size_t MaxCallArrayItems = 100'000;
+/// Server objects one session holds (one per connection id); a new connection past
+/// them takes the place of that session's least recently used one, never another's.
+inline constexpr std::size_t MaxObjectsPerSession = 32;
 /// Passwords at login.
 inline constexpr std::size_t MaxPasswordBytes = 1024;
 

@@ -3,6 +3,7 @@
 #include "appserver/call_arguments.h"
 #include "appserver/job_conditions.h"
 #include "appserver/limits.h"
+#include "appserver/submission_rights.h"
 
 #include "erpdb/server_records.h"
 #include "platform/codepage.h"
@@ -337,6 +338,10 @@ Variant ReportCounter::submit(const Variant& conditions, const std::string* work
 {
     const JobConditions job = readJobConditions(conditions);
     checkCaller(job.userId);
+    if (job.dbName.empty())
+        throw CallError("the job names no company database (environment 6)");
+    inTransaction(m_context->pool().acquire(job.dbName), erpdb::TransactionKind::ReadOnly,
+                  [&](erpdb::Connection& c) { checkSubmission(c, job, conditions); });
     const std::string now = detail::nowText();
     const std::string number =
         inTransaction(m_context->serverDatabase(), erpdb::TransactionKind::ReadWrite, [&](erpdb::Connection& c) {
@@ -346,7 +351,7 @@ Variant ReportCounter::submit(const Variant& conditions, const std::string* work
             r.userId = job.userId;
             r.programCode = job.programCode;
             r.programType = job.programType;
-            r.serverClass = job.serverClass;
+            r.serverClass = programServerClass(job.programCode);
             r.generationMode = job.generationMode;
             r.runAt = job.runAt;
             r.notifyXml = job.notifyXml;

@@ -53,6 +53,20 @@ DataScope DataScope::parse(std::string_view text)
     return DataScope(Mode::Nothing, {});
 }
 
+DataScope DataScope::ofRights(std::string_view mode, std::string_view commaSeparatedValues)
+{
+    std::vector<std::string> values;
+    for (const std::string& item : platform::split(commaSeparatedValues, ',')) {
+        const std::string_view value = platform::trimmed(item);
+        if (!value.empty())
+            values.emplace_back(value);
+    }
+    std::string text = std::string(mode) + Separator + std::to_string(values.size()) + Separator;
+    for (const std::string& value : values)
+        text += value + Separator;
+    return parse(text);
+}
+
 void DataScope::narrowInstitutions(std::string& sql, Params& params, std::string_view alias) const
 {
     switch (m_mode) {

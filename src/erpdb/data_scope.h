@@ -26,6 +26,8 @@ public:
 
     static DataScope everything() { return DataScope(Mode::Everything, {}); }
     static DataScope parse(std::string_view text);
+    /// The scope of a permission record: its mode and its comma-separated values.
+    static DataScope ofRights(std::string_view mode, std::string_view commaSeparatedValues);
 
     Mode mode() const { return m_mode; }
     const std::vector<std::string>& values() const { return m_values; }

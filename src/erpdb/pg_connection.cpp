@@ -1,5 +1,6 @@
 #include "erpdb/pg_connection.h"
 
+#include "erpdb/outside_answer.h"
 #include "erpdb/sql_text.h"
 
 #include <libpq-fe.h>
@@ -103,10 +104,7 @@ public:
             Result described(PQdescribePrepared(m_conn, ""));
             if (PQresultStatus(described.get()) != PGRES_COMMAND_OK || PQnparams(described.get()) != 0)
                 throw RefusedStatement("a statement from outside takes no parameters");
-            Result result(PQexecPrepared(m_conn, "", 0, nullptr, nullptr, nullptr, 0));
-            if (PQresultStatus(result.get()) != PGRES_TUPLES_OK)
-                throw RefusedStatement("statement refused: " + trimmedMessage(PQresultErrorMessage(result.get())));
-            ResultSet rows = collect(result.get());
+            ResultSet rows = answerRowByRow();
             executeScript("ROLLBACK");
             return rows;
         } catch (...) {
@@ -126,6 +124,51 @@ public:
     }
 
 private:
+    /// Runs the prepared outside statement and takes its answer one row at a time, so
+    /// that an answer past a limit is stopped on the server instead of held here whole.
+    ResultSet answerRowByRow()
+    {
+        if (!PQsendQueryPrepared(m_conn, "", 0, nullptr, nullptr, nullptr, 0))
+            throw DbError("PostgreSQL: " + trimmedMessage(PQerrorMessage(m_conn)));
+        PQsetSingleRowMode(m_conn);
+        OutsideAnswer answer;
+        bool haveColumns = false;
+        try {
+            for (;;) {
+                Result result(PQgetResult(m_conn));
+                if (!result)
+                    break;
+                const auto status = PQresultStatus(result.get());
+                if (status != PGRES_SINGLE_TUPLE && status != PGRES_TUPLES_OK)
+                    throw RefusedStatement("statement refused: " + trimmedMessage(PQresultErrorMessage(result.get())));
+                if (!haveColumns) {
+                    for (int c = 0; c < PQnfields(result.get()); ++c)
+                        answer.addColumn(PQfname(result.get(), c));
+                    haveColumns = true;
+                }
+                ResultSet part = collect(result.get());
+                for (Row& row : part.rows)
+                    answer.addRow(std::move(row));
+            }
+        } catch (...) {
+            stopQuery();
+            throw;
+        }
+        return answer.take();
+    }
+
+    /// Cancels the running query and reads what is left of it.
+    void stopQuery()
+    {
+        if (PGcancel* cancel = PQgetCancel(m_conn)) {
+            char message[256];
+            PQcancel(cancel, message, sizeof message);
+            PQfreeCancel(cancel);
+        }
+        while (Result rest{PQgetResult(m_conn)}) {
+        }
+    }
+
     Result run(std::string_view sql, const Params& params)
     {
         std::vector<std::string> texts(params.size());

@@ -2,6 +2,8 @@
 
 #include "erpdb/connection.h"
 
+#include <algorithm>
+
 namespace corvane::erpdb {
 
 namespace {
@@ -91,6 +93,64 @@ std::optional<std::string> userName(Connection& connection, std::string_view use
     if (rows.empty())
         return std::nullopt;
     return rows.text(0, 0);
+}
+
+bool isActiveUser(Connection& connection, std::string_view user)
+{
+    return !connection.query("SELECT 1 FROM users WHERE user_id = $1 AND active = 'Y'", {text(user)}).empty();
+}
+
+bool companyExists(Connection& connection, std::string_view company)
+{
+    return !connection.query("SELECT 1 FROM companies WHERE company_id = $1", {text(company)}).empty();
+}
+
+std::vector<std::string> institutionsOutsideScope(Connection& connection, const InstitutionSelection& selection,
+                                                  const DataScope& scope, std::size_t limit)
+{
+    std::string sql = "SELECT i.code FROM institutions i WHERE 1 = 1";
+    Params params;
+    const auto condition = [&](std::string_view test, const std::string& value) {
+        params.emplace_back(value);
+        sql += " AND i.";
+        sql += test;
+        sql += "$" + std::to_string(params.size());
+    };
+    if (!selection.kind.empty())
+        condition("kind = ", selection.kind);
+    if (!selection.isList) {
+        if (!selection.begin.empty())
+            condition("code >= ", selection.begin);
+        if (!selection.final.empty())
+            condition("code <= ", selection.final);
+    }
+    sql += " AND NOT EXISTS (SELECT 1 FROM institutions s WHERE s.code = i.code";
+    scope.narrowInstitutions(sql, params, "s");
+    sql += ")";
+
+    std::vector<std::string> outside;
+    const auto collect = [&](const std::string& statement, const Params& values) {
+        const ResultSet rows = connection.query(statement + " ORDER BY i.code", values);
+        for (std::size_t r = 0; r < rows.rows.size() && outside.size() < limit; ++r)
+            outside.push_back(rows.text(r, 0));
+    };
+    if (!selection.isList) {
+        collect(sql, params);
+        return outside;
+    }
+    // A list goes in slices, so that no statement carries more parameters than a backend takes.
+    constexpr std::size_t CodesPerStatement = 500;
+    for (std::size_t start = 0; start < selection.codes.size() && outside.size() < limit; start += CodesPerStatement) {
+        std::string slice = sql + " AND i.code IN (";
+        Params sliceParams = params;
+        const std::size_t end = std::min(selection.codes.size(), start + CodesPerStatement);
+        for (std::size_t i = start; i < end; ++i) {
+            sliceParams.emplace_back(selection.codes[i]);
+            slice += (i == start ? "$" : ", $") + std::to_string(sliceParams.size());
+        }
+        collect(slice + ")", sliceParams);
+    }
+    return outside;
 }
 
 std::int64_t incrementCounter(Connection& connection, std::string_view name)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "erpdb/data_scope.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -46,6 +48,24 @@ struct ProgramRights {
 std::optional<ProgramRights> programRights(Connection& connection, std::string_view user, std::string_view program);
 /// The user's name, or nullopt for an unknown user.
 std::optional<std::string> userName(Connection& connection, std::string_view user);
+
+/// True for a user of the database whose account is active.
+bool isActiveUser(Connection& connection, std::string_view user);
+bool companyExists(Connection& connection, std::string_view company);
+
+/// The financial institutions a job's conditions reach: of a kind ("" = every kind)
+/// and with codes in a range (a bound "" is open) or in a list.
+struct InstitutionSelection {
+    std::string kind;
+    bool isList = false;
+    std::string begin;
+    std::string final;
+    std::vector<std::string> codes;
+};
+/// Codes of the institutions the selection reaches that lie outside the scope, in code
+/// order, at most `limit` of them.
+std::vector<std::string> institutionsOutsideScope(Connection& connection, const InstitutionSelection& selection,
+                                                  const DataScope& scope, std::size_t limit);
 
 /// A job request as stored. `conditions` is the whole condition array in the Variant
 /// text form; the other columns repeat parts of it for the job runner's queries.

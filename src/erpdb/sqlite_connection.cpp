@@ -1,5 +1,6 @@
 #include "erpdb/sqlite_connection.h"
 
+#include "erpdb/outside_answer.h"
 #include "erpdb/sql_text.h"
 #include "platform/text.h"
 
@@ -19,8 +20,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Outside SQL may read the tables but never the password hashes.
-constexpr std::string_view CredentialsTable = "user_credentials";
+// Outside SQL may call no function that reaches into the library: fts3_tokenizer shows
+// a tokenizer's address and, with two arguments, registers any pointer as one.
+constexpr std::string_view RefusedFunction = "fts3_tokenizer";
 
 class Statement {
 public:
@@ -124,11 +126,24 @@ public:
 
         m_deadline = Clock::now() + std::chrono::milliseconds(m_timeoutMs);
         sqlite3_progress_handler(m_db, 10000, &SqliteConnection::progress, this);
-        struct ResetProgress {
+        // A function makes no value longer than an answer may hold, so none runs long
+        // inside one step, where the time limit cannot reach it.
+        const int lengthLimit = sqlite3_limit(m_db, SQLITE_LIMIT_LENGTH, static_cast<int>(MaxOutsideValueBytes));
+        struct ResetLimits {
             sqlite3* db;
-            ~ResetProgress() { sqlite3_progress_handler(db, 0, nullptr, nullptr); }
-        } resetProgress{m_db};
-        return collect(stmt.get());
+            int length;
+            ~ResetLimits()
+            {
+                sqlite3_progress_handler(db, 0, nullptr, nullptr);
+                sqlite3_limit(db, SQLITE_LIMIT_LENGTH, length);
+            }
+        } resetLimits{m_db, lengthLimit};
+        OutsideAnswer answer;
+        for (int c = 0; c < sqlite3_column_count(stmt.get()); ++c)
+            answer.addColumn(sqlite3_column_name(stmt.get(), c));
+        while (step(stmt.get()))
+            answer.addRow(readRow(stmt.get()));
+        return answer.take();
     }
 
     std::string quoteIdentifier(std::string_view name) const override
@@ -143,15 +158,16 @@ public:
     }
 
 private:
-    static int authorize(void*, int action, const char* a, const char*, const char*, const char*)
+    static int authorize(void*, int action, const char* a, const char* b, const char*, const char*)
     {
         switch (action) {
         case SQLITE_SELECT:
-        case SQLITE_FUNCTION:
         case SQLITE_RECURSIVE:
             return SQLITE_OK;
+        case SQLITE_FUNCTION:
+            return b && platform::equalsNoCase(b, RefusedFunction) ? SQLITE_DENY : SQLITE_OK;
         case SQLITE_READ:
-            return a && platform::equalsNoCase(a, CredentialsTable) ? SQLITE_DENY : SQLITE_OK;
+            return a && isHiddenFromOutside(a) ? SQLITE_DENY : SQLITE_OK;
         default:
             return SQLITE_DENY;
         }
@@ -235,33 +251,44 @@ private:
         const int columns = sqlite3_column_count(stmt);
         for (int c = 0; c < columns; ++c)
             result.columns.emplace_back(sqlite3_column_name(stmt, c));
-        for (;;) {
-            const int rc = sqlite3_step(stmt);
-            if (rc == SQLITE_DONE)
-                break;
-            if (rc == SQLITE_INTERRUPT)
-                throw DbError("SQLite: the statement took longer than " + std::to_string(m_timeoutMs) + " ms");
-            if (rc != SQLITE_ROW)
-                throw DbError(std::string("SQLite: ") + sqlite3_errmsg(m_db));
-            Row row;
-            row.reserve(static_cast<std::size_t>(columns));
-            for (int c = 0; c < columns; ++c) {
-                switch (sqlite3_column_type(stmt, c)) {
-                case SQLITE_NULL:
-                    row.emplace_back(std::nullopt);
-                    break;
-                case SQLITE_INTEGER:
-                    row.emplace_back(std::to_string(sqlite3_column_int64(stmt, c)));
-                    break;
-                default: {
-                    const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(stmt, c));
-                    row.emplace_back(std::string(bytes ? bytes : "", static_cast<std::size_t>(sqlite3_column_bytes(stmt, c))));
-                }
-                }
-            }
-            result.rows.push_back(std::move(row));
-        }
+        while (step(stmt))
+            result.rows.push_back(readRow(stmt));
         return result;
+    }
+
+    /// True when the statement has a row to read, false when it is done.
+    bool step(sqlite3_stmt* stmt)
+    {
+        const int rc = sqlite3_step(stmt);
+        if (rc == SQLITE_DONE)
+            return false;
+        if (rc == SQLITE_INTERRUPT)
+            throw DbError("SQLite: the statement took longer than " + std::to_string(m_timeoutMs) + " ms");
+        if (rc != SQLITE_ROW)
+            throw DbError(std::string("SQLite: ") + sqlite3_errmsg(m_db));
+        return true;
+    }
+
+    static Row readRow(sqlite3_stmt* stmt)
+    {
+        const int columns = sqlite3_column_count(stmt);
+        Row row;
+        row.reserve(static_cast<std::size_t>(columns));
+        for (int c = 0; c < columns; ++c) {
+            switch (sqlite3_column_type(stmt, c)) {
+            case SQLITE_NULL:
+                row.emplace_back(std::nullopt);
+                break;
+            case SQLITE_INTEGER:
+                row.emplace_back(std::to_string(sqlite3_column_int64(stmt, c)));
+                break;
+            default: {
+                const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(stmt, c));
+                row.emplace_back(std::string(bytes ? bytes : "", static_cast<std::size_t>(sqlite3_column_bytes(stmt, c))));
+            }
+            }
+        }
+        return row;
     }
 
     static constexpr std::size_t MaxCachedStatements = 64;
@@ -303,6 +330,7 @@ std::unique_ptr<Connection> openSqlite(const std::filesystem::path& file, const 
     auto connection = std::make_unique<SqliteConnection>(db, options.readOnly, options.outsideSqlTimeoutMs);
     sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
     sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_FTS3_TOKENIZER, 0, nullptr);
     sqlite3_busy_timeout(db, 5000);
     connection->executeScript("PRAGMA foreign_keys = ON");
     if (options.readOnly)

@@ -48,17 +48,7 @@ std::vector<Institution> run(erpdb::Connection& connection, const std::string& s
 
 erpdb::DataScope scopeOfRights(const erpdb::ProgramRights& rights)
 {
-    // The scope text of the permission record: mode, count and values, each ended by chr(3).
-    std::vector<std::string> values;
-    for (const std::string& item : platform::split(rights.scopeValues, ',')) {
-        const std::string_view value = platform::trimmed(item);
-        if (!value.empty())
-            values.emplace_back(value);
-    }
-    std::string text = rights.scopeMode + '\x03' + std::to_string(values.size()) + '\x03';
-    for (const std::string& value : values)
-        text += value + '\x03';
-    return erpdb::DataScope::parse(text);
+    return erpdb::DataScope::ofRights(rights.scopeMode, rights.scopeValues);
 }
 
 std::vector<Institution> selectInstitutions(erpdb::Connection& connection, const std::string& kind,

@@ -80,7 +80,7 @@ std::string serverParamLabel(const ::testing::TestParamInfo<std::tuple<erpdb::Ba
            + (std::get<1>(info.param) == Transport::Grpc ? "_Grpc" : "_InProcess");
 }
 
-Variant jobConditions(const std::string& user, int mode, bool periodic)
+Variant jobConditions(const std::string& dbName, const std::string& user, int mode, bool periodic)
 {
     Variant env = Variant::array({{1, 14}});
     env.at(1) = Variant(u"BANKLIST");
@@ -88,7 +88,7 @@ Variant jobConditions(const std::string& user, int mode, bool periodic)
     env.at(3) = Variant(6);
     env.at(4) = Variant(u"DEMO");
     env.at(5) = Variant(std::u16string(user.begin(), user.end()));
-    env.at(6) = Variant(u"DEMO");
+    env.at(6) = Variant(dbName);
     env.at(7) = Variant::dateTime(45427.5);
     env.at(8) = Variant(u"BANKLISTS.Class1");
     env.at(9) = Variant(periodic ? u"r" : u"R");

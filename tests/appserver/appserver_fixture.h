@@ -74,9 +74,10 @@ std::string serverParamLabel(const ::testing::TestParamInfo<std::tuple<erpdb::Ba
     ::testing::Combine(::testing::Values(erpdb::Backend::SQLite, erpdb::Backend::PostgreSQL),                       \
                        ::testing::Values(Transport::InProcess, Transport::Grpc))
 
-/// A job's condition array as the job layer builds it: environment 1..14 (texts
-/// widened), two captions and two values, five elements for a periodic job.
-Variant jobConditions(const std::string& user, int mode = 0, bool periodic = false);
+/// A job's condition array as the job layer builds it for company DEMO of database
+/// `dbName`: environment 1..14 (texts widened), two captions and two values, five
+/// elements for a periodic job.
+Variant jobConditions(const std::string& dbName, const std::string& user, int mode = 0, bool periodic = false);
 
 /// Runs `member` and returns the error text it answers or raises ("" when it succeeded
 /// without an error text).

@@ -37,9 +37,9 @@ Variant scheme(Variant name, Variant user, Variant date, Variant replace)
 TEST_P(BadInputTest, IsRefusedAndWritesNothing)
 {
     const std::string before = stored();
-    Variant shortEnvironment = jobConditions("796");
+    Variant shortEnvironment = jobConditions(dbName(), "796");
     shortEnvironment.at(0) = Variant::arrayOf({"BANKLIST", 9, 1}, 1);
-    Variant textMode = jobConditions("796");
+    Variant textMode = jobConditions(dbName(), "796");
     textMode.at(0).at(10) = Variant("0");
     const std::string fiftyMegabytes(1 << 20, 'x');
     std::vector<Variant> large(50, Variant(fiftyMegabytes));
@@ -51,7 +51,7 @@ TEST_P(BadInputTest, IsRefusedAndWritesNothing)
         const char* expect;
     } cases[] = {
         {"missing argument", "LoadTable", [] { return std::vector<Variant>{}; }, "takes 1 argument"},
-        {"extra argument", "Request", [] { return std::vector<Variant>{jobConditions("796"), "more"}; }, "takes 1 argument"},
+        {"extra argument", "Request", [this] { return std::vector<Variant>{jobConditions(dbName(), "796"), "more"}; }, "takes 1 argument"},
         {"not an array", "LoadTable", [] { return std::vector<Variant>{"796"}; }, "must be an array"},
         {"array of the wrong size", "DeleteConTable", [] { return std::vector<Variant>{Variant::arrayOf({"a", "796"})}; }, "must have 3 elements"},
         {"user of the wrong type", "InsertConTable", [] { return std::vector<Variant>{scheme("n", 796, "20240515", false)}; }, "must be a text"},
@@ -64,11 +64,11 @@ TEST_P(BadInputTest, IsRefusedAndWritesNothing)
         {"user with a NUL", "InsertConTable", [] { return std::vector<Variant>{scheme("n", std::string("796\0x", 5), "20240515", false)}; }, "NUL"},
         {"workstation that is not UTF-8", "Request1", [] { return std::vector<Variant>{jobConditions("796"), "WS\xC3"}; }, "not valid UTF-8"},
         {"program code over its length", "LoadTable", [] { return std::vector<Variant>{Variant::arrayOf({"796", std::string(65, 'P')})}; }, "longer than 64"},
-        {"conditions of 4 elements", "Request", [] { Variant c = jobConditions("796"); c.redimHigh(3); c.at(3) = Variant::arrayOf({1}); return std::vector<Variant>{c}; }, "3 elements"},
+        {"conditions of 4 elements", "Request", [this] { Variant c = jobConditions(dbName(), "796"); c.redimHigh(3); c.at(3) = Variant::arrayOf({1}); return std::vector<Variant>{c}; }, "3 elements"},
         {"short environment", "Request", [&] { return std::vector<Variant>{shortEnvironment}; }, "at least 9"},
         {"generation mode as text", "Request", [&] { return std::vector<Variant>{textMode}; }, "must be an integer"},
-        {"arrays 1000 deep", "Request", [] { return std::vector<Variant>{withOptionValue(jobConditions("796"), nested(1000))}; }, "deeper than"},
-        {"50 MB of conditions", "Request1", [&] { return std::vector<Variant>{withOptionValue(jobConditions("796"), Variant::arrayOf(large)), "WS"}; }, "larger than"},
+        {"arrays 1000 deep", "Request", [this] { return std::vector<Variant>{withOptionValue(jobConditions(dbName(), "796"), nested(1000))}; }, "deeper than"},
+        {"50 MB of conditions", "Request1", [&] { return std::vector<Variant>{withOptionValue(jobConditions(dbName(), "796"), Variant::arrayOf(large)), "WS"}; }, "larger than"},
         {"unknown member", "DropTable", [] { return std::vector<Variant>{}; }, "no method 'DropTable'"},
         {"unknown provider", "ReadDataSet", [] { return std::vector<Variant>{"pvdOther"}; }, "no provider"},
         {"rename to another user", "ChangeConName", [] { return std::vector<Variant>{Variant::arrayOf({"a", "796", "BANKLIST"}), Variant::arrayOf({"b", "102", "BANKLIST"})}; }, "keeps its user"},
@@ -82,7 +82,7 @@ TEST_P(BadInputTest, IsRefusedAndWritesNothing)
     EXPECT_EQ(stored(), before) << "nothing half-written";
 
     // The server still answers.
-    EXPECT_TRUE(invokeMember(server(), "Request", {jobConditions("796")}).isText());
+    EXPECT_TRUE(invokeMember(server(), "Request", {jobConditions(dbName(), "796")}).isText());
 }
 
 TEST_P(BadInputTest, RemoteCallersActOnlyForThemselves)
@@ -101,8 +101,8 @@ TEST_P(BadInputTest, RemoteCallersActOnlyForThemselves)
         {"deleting another's scheme", "DeleteConTable", {Variant::arrayOf({"s", "102", "BANKLIST"})}},
         {"renaming another's scheme", "ChangeConName", {Variant::arrayOf({"s", "102", "BANKLIST"}), Variant::arrayOf({"t", "102", "BANKLIST"})}},
         {"rights of another user", "GetPower", {Variant::arrayOf({dbName(), "102", "BANKLIST", ""})}},
-        {"a job for another user", "Request", {jobConditions("102")}},
-        {"a run for another user", "Request1", {jobConditions("102"), "WS"}},
+        {"a job for another user", "Request", {jobConditions(dbName(), "102")}},
+        {"a run for another user", "Request1", {jobConditions(dbName(), "102"), "WS"}},
     };
     for (auto& c : cases)
         EXPECT_THAT(failureOf(server(), c.member, c.args), HasSubstr("cannot act for user 102")) << c.desc;
@@ -110,7 +110,7 @@ TEST_P(BadInputTest, RemoteCallersActOnlyForThemselves)
 
     // Another user's requests and schemes stay out of reach.
     auto otherUser = connectAs("102");
-    const std::string theirs = invokeMember(otherUser->appServer(), "Request1", {jobConditions("102"), "WS"}).toText();
+    const std::string theirs = invokeMember(otherUser->appServer(), "Request1", {jobConditions(dbName(), "102"), "WS"}).toText();
     EXPECT_EQ(invokeMember(otherUser->appServer(), "InsertConTable", {other}), Variant(""));
     EXPECT_THAT(failureOf(server(), "UpdateStatus1", {theirs, "hijack", Variant::dateTime(45427.0)}), HasSubstr("no request"));
     EXPECT_EQ(schemes().recordCount(), 0u);

@@ -150,7 +150,7 @@ TEST(TlsTest, ServesOverTlsWhenACertificateIsConfigured)
     connection.setServerName(appserver::ReportCounterClassName);
     connection.setPort(host.port());
     connection.open();
-    EXPECT_TRUE(invokeMember(connection.appServer(), "Request", {jobConditions("796")}).isText());
+    EXPECT_TRUE(invokeMember(connection.appServer(), "Request", {jobConditions(name, "796")}).isText());
 
     appserver::ConnectionOptions plain;
     plain.token = tls.token;

@@ -116,7 +116,7 @@ TEST_P(ReportCounterTest, RequestStoresTheConditionsWholeUnderItsOwnNumber)
     const char* const statuses[] = {"queued", "immediate", "timed"};
     std::vector<std::string> numbers;
     for (int mode = 0; mode <= 2; ++mode) {
-        const Variant sent = jobConditions("796", mode);
+        const Variant sent = jobConditions(dbName(), "796", mode);
         const Variant number = invokeMember(server(), "Request", {sent});
         ASSERT_TRUE(number.isText()) << number;
         numbers.push_back(number.toText());
@@ -132,14 +132,14 @@ TEST_P(ReportCounterTest, RequestStoresTheConditionsWholeUnderItsOwnNumber)
     EXPECT_EQ(std::stoll(numbers[1]) - std::stoll(numbers[0]), 1);
     EXPECT_EQ(std::stoll(numbers[2]) - std::stoll(numbers[1]), 1);
 
-    const std::string periodic = invokeMember(server(), "Request", {jobConditions("796", 2, true)}).toText();
+    const std::string periodic = invokeMember(server(), "Request", {jobConditions(dbName(), "796", 2, true)}).toText();
     EXPECT_EQ(stored(periodic, "status"), "periodic");
-    EXPECT_EQ(variantFromJson(stored(periodic, "conditions")), jobConditions("796", 2, true));
+    EXPECT_EQ(variantFromJson(stored(periodic, "conditions")), jobConditions(dbName(), "796", 2, true));
 }
 
 TEST_P(ReportCounterTest, Request1RegistersARunAndUpdateStatus1FinishesIt)
 {
-    const std::string number = invokeMember(server(), "Request1", {jobConditions("796"), "WS-07"}).toText();
+    const std::string number = invokeMember(server(), "Request1", {jobConditions(dbName(), "796"), "WS-07"}).toText();
     EXPECT_EQ(stored(number, "status"), "registered");
     EXPECT_EQ(stored(number, "workstation"), "WS-07");
 

@@ -79,7 +79,7 @@ TEST_P(ServerProcessTest, TwoServersAndFiftyClientsNeverRepeatANumber)
                 const auto connection = connect(i % 2 ? second->port() : first->port(), token);
                 for (int k = 0; k < RequestsEach; ++k) {
                     const std::string number =
-                        invokeMember(connection->appServer(), "Request", {jobConditions("796", k % 3)}).toText();
+                        invokeMember(connection->appServer(), "Request", {jobConditions(m_dbName, "796", k % 3)}).toText();
                     const std::lock_guard lock(mutex);
                     acknowledged.push_back(number);
                 }
@@ -115,7 +115,7 @@ TEST_P(ServerProcessTest, AKilledServerLosesNothingItAcknowledged)
                 const auto connection = connect(server->port(), token);
                 while (!stop) {
                     const std::string number =
-                        invokeMember(connection->appServer(), "Request", {jobConditions("796")}).toText();
+                        invokeMember(connection->appServer(), "Request", {jobConditions(m_dbName, "796")}).toText();
                     const std::lock_guard lock(mutex);
                     acknowledged.push_back(number);
                 }
@@ -147,7 +147,7 @@ TEST_P(ServerProcessTest, AKilledServerLosesNothingItAcknowledged)
     // A new server goes on where the killed one stopped, and stops gracefully on SIGTERM.
     server = startServer();
     auto connection = connect(server->port(), token);
-    const std::string next = invokeMember(connection->appServer(), "Request", {jobConditions("796")}).toText();
+    const std::string next = invokeMember(connection->appServer(), "Request", {jobConditions(m_dbName, "796")}).toText();
     EXPECT_EQ(stored.count(next), 0u);
     EXPECT_GT(next, *stored.rbegin());
     connection.reset(); // a connected client would hold the graceful stop for a few seconds

@@ -2,6 +2,9 @@
 #include "appserver_fixture.h"
 
 #include "appserver.grpc.pb.h"
+#include "appserver/app_service.h"
+#include "appserver/client/variant_wire.h"
+#include "erpdb/server_records.h"
 
 #include <grpcpp/generic/generic_stub.h>
 #include <grpcpp/grpcpp.h>
@@ -86,6 +89,35 @@ protected:
         return stub->Invoke(&context, request, &reply);
     }
 
+    /// A call of `member` on the connection `connection` of the test's session.
+    grpc::Status invokeOn(const std::string& connection, const std::string& member, std::vector<Variant> args = {})
+    {
+        appserver::v1::InvokeRequest request;
+        request.set_server_name(appserver::ReportCounterClassName);
+        request.set_member(member);
+        for (const Variant& arg : args)
+            appserver::toWire(arg, *request.add_args());
+        auto stub = appserver::v1::AppServer::NewStub(m_channel);
+        grpc::ClientContext context;
+        authorize(context, m_token);
+        context.AddMetadata("corvane-connection", connection);
+        appserver::v1::InvokeReply reply;
+        return stub->Invoke(&context, request, &reply);
+    }
+    std::size_t schemeRowsOn(const std::string& connection)
+    {
+        appserver::v1::DataSetRequest request;
+        request.set_server_name(appserver::ReportCounterClassName);
+        request.set_provider(appserver::SchemeProvider);
+        auto stub = appserver::v1::AppServer::NewStub(m_channel);
+        grpc::ClientContext context;
+        authorize(context, m_token);
+        context.AddMetadata("corvane-connection", connection);
+        appserver::v1::DataSetReply reply;
+        EXPECT_TRUE(stub->ReadDataSet(&context, request, &reply).ok());
+        return static_cast<std::size_t>(reply.rows_size());
+    }
+
     std::shared_ptr<grpc::Channel> m_channel;
     std::string m_token;
 };
@@ -124,7 +156,58 @@ TEST_P(WireTest, HostileMessagesAreErrorsNotCrashes)
     request.mutable_args(0)->set_wide_text("odd");
     EXPECT_EQ(typedInvoke(request, m_token, reply).error_code(), grpc::StatusCode::INVALID_ARGUMENT);
 
-    EXPECT_TRUE(invokeMember(server(), "Request", {jobConditions("796")}).isText()) << "still serving";
+    EXPECT_TRUE(invokeMember(server(), "Request", {jobConditions(dbName(), "796")}).isText()) << "still serving";
+}
+
+TEST_P(WireTest, OneCallHoldsAtMostAHundredThousandArrayItems)
+{
+    const auto emptyItems = [](int count) {
+        appserver::v1::Value value;
+        auto& array = *value.mutable_array();
+        array.add_bounds()->set_high(count - 1);
+        for (int i = 0; i < count; ++i)
+            array.add_items()->set_empty(true);
+        return value;
+    };
+    struct {
+        const char* desc;
+        std::vector<int> arrays; ///< items of each argument
+        grpc::StatusCode code;
+    } cases[] = {
+        {"a million empty items in 4 MB", {1'000'000}, grpc::StatusCode::INVALID_ARGUMENT},
+        {"two arguments of 60,000", {60'000, 60'000}, grpc::StatusCode::INVALID_ARGUMENT},
+        {"100,000 items (then refused by the member)", {100'000}, grpc::StatusCode::OK},
+    };
+    for (const auto& c : cases) {
+        appserver::v1::InvokeRequest request;
+        request.set_server_name(appserver::ReportCounterClassName);
+        request.set_member("Request");
+        for (int items : c.arrays)
+            *request.add_args() = emptyItems(items);
+        appserver::v1::InvokeReply reply;
+        const grpc::Status status = typedInvoke(request, m_token, reply);
+        EXPECT_EQ(status.error_code(), c.code) << c.desc;
+        EXPECT_THAT(status.error_message(), HasSubstr(status.ok() ? "" : "more than 100000 array items")) << c.desc;
+    }
+    EXPECT_EQ(db().query("SELECT count(*) FROM job_requests").text(0, 0), "0");
+}
+
+TEST_P(WireTest, ASessionsConnectionsNeverEvictAnotherUsersObjects)
+{
+    // User 102 loads its schemes; 796 then opens connection after connection.
+    erpdb::insertScheme(db(), {"theirs", "102", "BANKLIST", "20240101", "", ""});
+    erpdb::insertScheme(db(), {"mine", "796", "BANKLIST", "20240101", "", ""});
+    auto other = connectAs("102");
+    invokeMember(other->appServer(), "LoadTable", {Variant::arrayOf({"102", "BANKLIST"})});
+    ASSERT_TRUE(invokeOn("first", "LoadTable", {Variant::arrayOf({"796", "BANKLIST"})}).ok());
+    ASSERT_EQ(schemeRowsOn("first"), 1u);
+
+    for (std::size_t i = 0; i < appserver::AppService::MaxObjects + 4; ++i)
+        ASSERT_TRUE(invokeOn("c" + std::to_string(i), "ErrorDescript").ok()) << i;
+
+    // The flood cost 796 its own oldest connection, and 102 nothing.
+    EXPECT_EQ(schemeRowsOn("first"), 0u);
+    EXPECT_EQ(other->readDataSet(appserver::SchemeProvider).recordCount(), 1u);
 }
 
 TEST_P(WireTest, CallsWithoutAValidSessionOrServerAreRefused)

@@ -65,7 +65,7 @@ void write(const Variant& value, v1::Value& out, int depth)
     }
 }
 
-Variant read(const v1::Value& value, int depth)
+Variant read(const v1::Value& value, int depth, WireItemBudget* budget)
 {
     switch (value.kind_case()) {
     case v1::Value::kEmpty:
@@ -111,12 +111,18 @@ Variant read(const v1::Value& value, int depth)
         }
         if (count != items)
             throw WireError("an array has more items than its bounds hold");
+        // Counted before anything is built: a flood of tiny items costs no memory.
+        if (budget) {
+            budget->used += static_cast<std::size_t>(items);
+            if (budget->used > budget->limit)
+                throw WireError("the message holds more than " + std::to_string(budget->limit) + " array items");
+        }
         Variant result = Variant::array(std::span<const ArrayBounds>(bounds));
         std::vector<std::int32_t> index(bounds.size());
         for (std::size_t d = 0; d < bounds.size(); ++d)
             index[d] = bounds[d].low;
         for (const v1::Value& item : array.items()) {
-            result.at(std::span<const std::int32_t>(index)) = read(item, depth + 1);
+            result.at(std::span<const std::int32_t>(index)) = read(item, depth + 1, budget);
             for (std::size_t d = bounds.size(); d-- > 0;) {
                 if (index[d] < bounds[d].high) {
                     ++index[d];
@@ -141,9 +147,9 @@ void toWire(const Variant& value, v1::Value& out)
     write(value, out, 0);
 }
 
-Variant fromWire(const v1::Value& value)
+Variant fromWire(const v1::Value& value, WireItemBudget* budget)
 {
-    return read(value, 0);
+    return read(value, 0, budget);
 }
 
 } // namespace corvane::appserver

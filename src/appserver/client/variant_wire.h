@@ -4,6 +4,7 @@
 
 #include <corvane/variant.h>
 
+#include <cstddef>
 #include <stdexcept>
 
 namespace corvane::appserver {
@@ -19,9 +20,16 @@ public:
 /// nested messages (each level costs two: the value and its array).
 inline constexpr int MaxWireDepth = 32;
 
+/// The array items a receiver takes in one message, counted over all of its values.
+struct WireItemBudget {
+    std::size_t limit;
+    std::size_t used = 0;
+};
+
 void toWire(const Variant& value, v1::Value& out);
 /// Checks everything a hostile peer could get wrong: a missing kind, reversed bounds,
-/// an item count that does not match the bounds, a wide text of an odd byte count.
-Variant fromWire(const v1::Value& value);
+/// an item count that does not match the bounds, a wide text of an odd byte count,
+/// and, given a budget, more array items than it leaves.
+Variant fromWire(const v1::Value& value, WireItemBudget* budget = nullptr);
 
 } // namespace corvane::appserver

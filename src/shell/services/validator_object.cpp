@@ -3,6 +3,7 @@
 #include "shell/services/services_context.h"
 
 #include "erpdb/records.h"
+#include "platform/text.h"
 
 namespace corvane::shell {
 
@@ -64,12 +65,19 @@ std::vector<erpdb::Row> ValidatorObject::find(const Variant& table, const Varian
 {
     const Lookup lookup = readArguments(table, kind, dbName, keys, allKeys);
     auto& database = m_context->databases.get(lookup.dbName);
+    std::vector<erpdb::Row> rows;
     try {
-        return erpdb::findRecords(database.connection(), lookup.table, lookup.kind, lookup.keys,
+        rows = erpdb::findRecords(database.connection(), lookup.table, lookup.kind, lookup.keys,
                                   erpdb::DataScope::parse(m_baseLimited));
     } catch (const erpdb::DbError& error) {
         throw DispatchError(error.what());
     }
+    // Condition schemes are their creator's own: another user's read as missing.
+    if (platform::equalsNoCase(lookup.table, "GENES"))
+        std::erase_if(rows, [&](const erpdb::Row& row) {
+            return row.size() < 2 || !row[1] || *row[1] != m_context->session.userId;
+        });
+    return rows;
 }
 
 bool ValidatorObject::CheckValue(const Variant& table, const Variant& kind, const Variant& dbName,

@@ -69,6 +69,51 @@ TEST_P(CounterTest, SimpleSqlRunsOneReadOnlySelectOnly)
     EXPECT_EQ(ErpDbSandbox::dump(database().connection()), before);
 }
 
+TEST_P(CounterTest, SimpleSqlKeepsOtherUsersRecordsAndTheLibraryOutOfReachAndItsAnswersSmall)
+{
+    const bool sqlite = GetParam() == Backend::SQLite;
+    database().connection().execute("INSERT INTO condition_schemes (ncondition, creator, programme) VALUES ('s', '102', 'BANKLIST')");
+    const std::string before = ErpDbSandbox::dump(database().connection());
+    // 36 institutions joined with themselves: 36^4 rows.
+    const auto rows = [](const std::string& column, int tables) {
+        std::string sql = "SELECT " + column + " AS v FROM institutions a";
+        for (int t = 1; t < tables; ++t)
+            sql += ", institutions t" + std::to_string(t);
+        return sql;
+    };
+    const std::string repeat = sqlite ? "hex(zeroblob(1500000))" : "repeat('x', 2000000)";
+    const std::string kilobyte = sqlite ? "printf('%.*c', 1000, 'x')" : "repeat('x', 1000)";
+    struct Case {
+        const char* desc;
+        std::string query;
+        const char* refusal;
+    };
+    std::vector<Case> cases = {
+        {"the tokenizer's address", "SELECT hex(fts3_tokenizer('simple')) AS v", sqlite ? "not authorized" : "does not exist"},
+        {"registering a tokenizer", "SELECT fts3_tokenizer('evil', x'4141414141414141') AS v", sqlite ? "not authorized" : "does not exist"},
+        {"job requests", "SELECT conditions AS v FROM job_requests", sqlite ? "prohibited" : "permission denied"},
+        {"schemes", "SELECT vcondition AS v FROM condition_schemes WHERE creator = '102'", sqlite ? "prohibited" : "permission denied"},
+        {"sessions", "SELECT token_hash AS v FROM app_sessions", sqlite ? "prohibited" : "permission denied"},
+        {"sessions in a subquery", "SELECT (SELECT count(*) FROM app_sessions) AS v", sqlite ? "not authorized" : "permission denied"},
+        {"a value of 2 MB", "SELECT " + repeat + " AS v", sqlite ? "too big" : "longer than 1048576 bytes"},
+        {"1.7 million rows", rows("a.code", 4), "more than 100000 rows"},
+        {"46 MB in 46656 rows", rows(kilobyte, 3), "larger than 16777216 bytes"},
+    };
+    if (sqlite) // one function step, where the time limit cannot reach, making a gigabyte
+        cases.push_back({"a gigabyte made by one function", "SELECT length(randomblob(1000000000)) AS v", "too big"});
+    for (const auto& c : cases) {
+        try {
+            simpleSql("SIMPLESQL", texts({c.query.c_str(), "v"}));
+            ADD_FAILURE() << c.desc << ": answered";
+        } catch (const DispatchError& error) {
+            EXPECT_NE(std::string(error.what()).find(c.refusal), std::string::npos) << c.desc << ": " << error.what();
+        }
+    }
+    // The connection keeps serving, and answers up to the limits whole.
+    EXPECT_EQ(simpleSql("SIMPLESQL", texts({(rows("a.code", 4) + " LIMIT 100000").c_str(), "v"})).bounds().count(), 100000);
+    EXPECT_EQ(ErpDbSandbox::dump(database().connection()), before);
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, CounterTest, ::testing::Values(Backend::SQLite, Backend::PostgreSQL), backendLabel);
 
 } // namespace

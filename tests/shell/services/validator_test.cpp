@@ -119,6 +119,29 @@ TEST_P(ValidatorTest, AMissingRecordIsFalseWithAnEmptyRow)
     EXPECT_TRUE(rows.isEmpty());
 }
 
+TEST_P(ValidatorTest, SchemesOfOtherUsersReadAsMissing)
+{
+    for (const char* user : {"796", "102", "205"})
+        database().connection().execute(
+            "INSERT INTO condition_schemes (ncondition, creator, programme, create_date, scondition, vcondition)"
+            " VALUES ('same', $1, 'BANKLIST', '20240501', '', $2)",
+            {std::string(user), std::string("values of ") + user});
+
+    Variant row;
+    EXPECT_FALSE(check("GENES", "01", texts({"same", "102", "BANKLIST"}), row));
+    EXPECT_TRUE(row.isEmpty());
+    EXPECT_TRUE(check("GENES", "01", texts({"same", "796", "BANKLIST"}), row));
+    // Leading keys that leave the creator open answer the caller's scheme only.
+    for (const Variant& keys : {texts({"same"}), texts({})}) {
+        Variant rows;
+        ASSERT_TRUE(query("GENES", "01", keys, rows));
+        ASSERT_EQ(rows.bounds().count(), 1);
+        EXPECT_EQ(rows.at(0).at(5), Variant("values of 796"));
+    }
+    Variant rows = "stale";
+    EXPECT_FALSE(query("GENES", "01", texts({"same", "205"}), rows));
+}
+
 TEST_P(ValidatorTest, BadInputIsAClearErrorAndChangesNothing)
 {
     const std::string before = ErpDbSandbox::dump(database().connection());
