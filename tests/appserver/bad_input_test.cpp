@@ -62,7 +62,7 @@ TEST_P(BadInputTest, IsRefusedAndWritesNothing)
         {"name over its length", "InsertConTable", [] { return std::vector<Variant>{scheme(std::string(300, 'n'), "796", "20240515", false)}; }, "longer than"},
         {"name that is not UTF-8", "InsertConTable", [] { return std::vector<Variant>{scheme("ab\xFF", "796", "20240515", false)}; }, "not valid UTF-8"},
         {"user with a NUL", "InsertConTable", [] { return std::vector<Variant>{scheme("n", std::string("796\0x", 5), "20240515", false)}; }, "NUL"},
-        {"workstation that is not UTF-8", "Request1", [] { return std::vector<Variant>{jobConditions("796"), "WS\xC3"}; }, "not valid UTF-8"},
+        {"workstation that is not UTF-8", "Request1", [this] { return std::vector<Variant>{jobConditions(dbName(), "796"), "WS\xC3"}; }, "not valid UTF-8"},
         {"program code over its length", "LoadTable", [] { return std::vector<Variant>{Variant::arrayOf({"796", std::string(65, 'P')})}; }, "longer than 64"},
         {"conditions of 4 elements", "Request", [this] { Variant c = jobConditions(dbName(), "796"); c.redimHigh(3); c.at(3) = Variant::arrayOf({1}); return std::vector<Variant>{c}; }, "3 elements"},
         {"short environment", "Request", [&] { return std::vector<Variant>{shortEnvironment}; }, "at least 9"},
