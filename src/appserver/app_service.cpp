@@ -38,6 +38,16 @@ bool isConnectionId(std::string_view text)
            });
 }
 
+// The caller's address without its port ("ipv4:127.0.0.1:5123" gives "ipv4:127.0.0.1"),
+// so that every connection from one host counts as one peer.
+std::string peerAddress(grpc::ServerContext* context)
+{
+    const std::string peer = context->peer();
+    const auto colon = peer.rfind(':');
+    const auto scheme = peer.find(':');
+    return colon == std::string::npos || colon == scheme ? peer : peer.substr(0, colon);
+}
+
 grpc::Status databaseFailure(ServerContext& context, std::string_view call, const std::exception& error)
 {
     context.log().write(std::string(call) + " database failure: " + error.what());
@@ -56,19 +66,30 @@ AppService::AppService(std::shared_ptr<ServerContext> context) : m_context(std::
 
 AppService::~AppService() = default;
 
-grpc::Status AppService::Login(grpc::ServerContext*, const v1::LoginRequest* request, v1::LoginReply* reply)
+grpc::Status AppService::Login(grpc::ServerContext* context, const v1::LoginRequest* request, v1::LoginReply* reply)
 {
     const std::string& user = request->user_id();
     if (user.empty() || user.size() > MaxCodeBytes || request->password().size() > MaxPasswordBytes)
         return grpc::Status(grpc::StatusCode::UNAUTHENTICATED, "wrong user or password");
     try {
-        const auto session = login(*m_context, user, request->password());
-        if (!session) {
+        const LoginAnswer answer = login(*m_context, user, request->password(), peerAddress(context));
+        if (answer.status == LoginAnswer::Status::Throttled) {
+            m_context->log().write("Login user=" + user + " refused unchecked: too many failed logins");
+            return grpc::Status(grpc::StatusCode::RESOURCE_EXHAUSTED,
+                                "too many failed logins; try again in " + std::to_string(answer.retryAfterSeconds)
+                                    + " seconds");
+        }
+        if (answer.status == LoginAnswer::Status::MustChange) {
+            m_context->log().write("Login user=" + user + " refused: the password must be changed");
+            return grpc::Status(grpc::StatusCode::FAILED_PRECONDITION,
+                                "the password was set by an administrator and must be changed first");
+        }
+        if (answer.status == LoginAnswer::Status::Refused) {
             m_context->log().write("Login user=" + user + " refused");
             return grpc::Status(grpc::StatusCode::UNAUTHENTICATED, "wrong user or password");
         }
-        reply->set_token(session->token);
-        reply->set_expires_at(session->expiresAt);
+        reply->set_token(answer.session.token);
+        reply->set_expires_at(answer.session.expiresAt);
         m_context->log().write("Login user=" + user + " ok");
         return grpc::Status::OK;
     } catch (const erpdb::DbError& error) {
@@ -145,6 +166,30 @@ grpc::Status AppService::CheckSession(grpc::ServerContext* context, const v1::Se
         return status;
     reply->set_user_id(caller.user);
     return grpc::Status::OK;
+}
+
+grpc::Status AppService::Logout(grpc::ServerContext* context, const v1::SessionRequest*, v1::SessionReply* reply)
+{
+    Caller caller;
+    if (grpc::Status status = authenticate(context, caller); !status.ok())
+        return status;
+    try {
+        const std::string token = metadata(context, "authorization").substr(BearerPrefix.size());
+        logout(*m_context, token);
+        // The session's server objects (one per connection) go with it.
+        const std::string keyPrefix = tokenHash(token) + "/";
+        {
+            const std::lock_guard lock(m_mutex);
+            std::erase_if(m_objects, [&](const auto& item) { return item.first.starts_with(keyPrefix); });
+        }
+        m_context->log().write("Logout user=" + caller.user);
+        reply->set_user_id(caller.user);
+        return grpc::Status::OK;
+    } catch (const erpdb::DbError& error) {
+        return databaseFailure(*m_context, "Logout", error);
+    } catch (const std::exception& error) {
+        return grpc::Status(grpc::StatusCode::INTERNAL, error.what());
+    }
 }
 
 grpc::Status AppService::Invoke(grpc::ServerContext* context, const v1::InvokeRequest* request, v1::InvokeReply* reply)

@@ -26,6 +26,8 @@ public:
     grpc::Status Login(grpc::ServerContext* context, const v1::LoginRequest* request, v1::LoginReply* reply) override;
     grpc::Status CheckSession(grpc::ServerContext* context, const v1::SessionRequest* request,
                               v1::SessionReply* reply) override;
+    grpc::Status Logout(grpc::ServerContext* context, const v1::SessionRequest* request,
+                        v1::SessionReply* reply) override;
     grpc::Status Invoke(grpc::ServerContext* context, const v1::InvokeRequest* request, v1::InvokeReply* reply) override;
     grpc::Status ReadDataSet(grpc::ServerContext* context, const v1::DataSetRequest* request,
                              v1::DataSetReply* reply) override;

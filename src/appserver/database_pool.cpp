@@ -68,6 +68,12 @@ DatabasePool::Lease DatabasePool::acquire(std::string_view name)
     return Lease(*this, std::move(database));
 }
 
+std::size_t DatabasePool::leased() const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_leased;
+}
+
 void DatabasePool::giveBack(std::unique_ptr<erpdb::Database> database)
 {
     const std::lock_guard lock(m_mutex);

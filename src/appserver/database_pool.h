@@ -47,6 +47,8 @@ public:
     /// erpdb::NoSuchDatabase, erpdb::InvalidDbName or erpdb::DbError.
     Lease acquire(std::string_view name);
     const erpdb::ErpDbConfig& config() const { return m_config; }
+    /// How many connections are leased right now.
+    std::size_t leased() const;
 
 private:
     void giveBack(std::unique_ptr<erpdb::Database> database);
@@ -55,7 +57,7 @@ private:
     erpdb::ErpDbConfig m_config;
     std::size_t m_maxLeases;
     std::size_t m_leased = 0;
-    std::mutex m_mutex;
+    mutable std::mutex m_mutex;
     std::condition_variable m_returned;
     std::map<std::string, std::vector<std::unique_ptr<erpdb::Database>>, std::less<>> m_idle;
 };

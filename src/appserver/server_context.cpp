@@ -10,6 +10,11 @@ std::shared_ptr<ServerContext> ServerContext::create(ServerSettings settings, Se
     context->m_pool = std::make_unique<DatabasePool>(settings.database, static_cast<std::size_t>(settings.threads));
     context->m_settings = std::move(settings);
     context->m_log = std::move(log);
+    const ServerSettings& set = *context->m_settings;
+    context->m_loginThrottle = std::make_unique<LoginThrottle>(
+        LoginThrottle::Limits{set.loginDelayAfter, set.loginLockAfter},
+        LoginThrottle::Limits{set.peerLoginDelayAfter, set.peerLoginLockAfter},
+        std::chrono::seconds(set.loginDelaySeconds), std::chrono::minutes(set.loginLockMinutes), context->m_log);
     return context;
 }
 
@@ -46,6 +51,13 @@ DatabasePool& ServerContext::pool()
     if (!m_pool)
         throw std::runtime_error(m_failure);
     return *m_pool;
+}
+
+LoginThrottle& ServerContext::loginThrottle()
+{
+    if (!m_loginThrottle)
+        throw std::runtime_error(m_failure);
+    return *m_loginThrottle;
 }
 
 DatabasePool::Lease ServerContext::serverDatabase()

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "appserver/database_pool.h"
+#include "appserver/login_throttle.h"
+#include "appserver/password_verifier.h"
 #include "appserver/server_log.h"
 #include "appserver/server_settings.h"
 
@@ -25,6 +27,9 @@ public:
     const ServerSettings& settings() const;
     DatabasePool& pool();
     ServerLog& log() { return m_log; }
+    PasswordVerifier& passwordVerifier() { return m_passwordVerifier; }
+    /// Raises std::runtime_error with the reason when the settings could not be read.
+    LoginThrottle& loginThrottle();
     /// The company database of schemes, requests and sessions.
     DatabasePool::Lease serverDatabase();
 
@@ -34,6 +39,8 @@ private:
     std::optional<ServerSettings> m_settings;
     std::unique_ptr<DatabasePool> m_pool;
     ServerLog m_log;
+    PasswordVerifier m_passwordVerifier;
+    std::unique_ptr<LoginThrottle> m_loginThrottle;
     std::string m_failure;
 };
 

@@ -51,6 +51,16 @@ ServerSettings ServerSettings::fromIni(const platform::IniFile& ini, const std::
     settings.listen = std::string(platform::trimmed(ini.value(ServerSection, "Listen", "")));
     settings.threads = static_cast<int>(numberSetting(ini, "Threads", settings.threads, 1, 256));
     settings.sessionHours = static_cast<int>(numberSetting(ini, "SessionHours", settings.sessionHours, 1, 24 * 366));
+    settings.maxSessionsPerUser =
+        static_cast<int>(numberSetting(ini, "MaxSessionsPerUser", settings.maxSessionsPerUser, 1, 10000));
+    for (auto [key, value] : {std::pair{"LoginDelayAfter", &settings.loginDelayAfter},
+                              std::pair{"LoginLockAfter", &settings.loginLockAfter},
+                              std::pair{"LoginDelaySeconds", &settings.loginDelaySeconds},
+                              std::pair{"PeerLoginDelayAfter", &settings.peerLoginDelayAfter},
+                              std::pair{"PeerLoginLockAfter", &settings.peerLoginLockAfter}})
+        *value = static_cast<int>(numberSetting(ini, key, *value, 1, 1000000));
+    settings.loginLockMinutes =
+        static_cast<int>(numberSetting(ini, "LoginLockMinutes", settings.loginLockMinutes, 1, 24 * 60 * 366));
     settings.maxMessageBytes = static_cast<std::size_t>(
         numberSetting(ini, "MaxMessageBytes", static_cast<long long>(settings.maxMessageBytes), 64 << 10, 1 << 30));
     settings.certificateFile = pathSetting(ini, "CertificateFile", baseFolder);

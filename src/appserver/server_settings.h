@@ -21,6 +21,13 @@ namespace corvane::appserver {
 ///     Listen = 0.0.0.0:211         ; corvane-appserver only; default: the client settings
 ///     Threads = 8                  ; calls working on the database at once (pooled connections)
 ///     SessionHours = 12            ; how long a login stays valid
+///     MaxSessionsPerUser = 10      ; a further login ends the user's oldest session
+///     LoginDelayAfter = 3          ; failed logins of a user before each next waits
+///     LoginDelaySeconds = 1        ; the first wait; each further failure doubles it
+///     LoginLockAfter = 10          ; failed logins of a user before it is locked
+///     PeerLoginDelayAfter = 30     ; the same for the failed logins from one address
+///     PeerLoginLockAfter = 100
+///     LoginLockMinutes = 15        ; how long a lock lasts; older failures are forgotten
 ///     MaxMessageBytes = 4194304    ; largest wire message either way
 ///     CertificateFile = server.pem ; TLS when set (with PrivateKeyFile), relative to the file
 ///     PrivateKeyFile = server.key
@@ -31,6 +38,13 @@ struct ServerSettings {
     std::string listen;
     int threads = 8;
     int sessionHours = 12;
+    int maxSessionsPerUser = 10;
+    int loginDelayAfter = 3;
+    int loginLockAfter = 10;
+    int loginDelaySeconds = 1;
+    int peerLoginDelayAfter = 30;
+    int peerLoginLockAfter = 100;
+    int loginLockMinutes = 15;
     std::size_t maxMessageBytes = 4u << 20;
     std::filesystem::path certificateFile;
     std::filesystem::path privateKeyFile;

@@ -2,6 +2,7 @@
 
 #include "erpdb/connection.h"
 #include "erpdb/password.h"
+#include "erpdb/server_records.h"
 
 #include <ctime>
 
@@ -69,22 +70,55 @@ std::int64_t nextCounterValue(Connection& connection, std::string_view name)
     return std::stoll(rows.text(0, 0));
 }
 
-void setUserPassword(Connection& connection, std::string_view userId, std::string_view password, int iterations)
+void setUserPassword(Connection& connection, std::string_view userId, std::string_view password, int iterations,
+                     PasswordSetBy setBy)
 {
     const std::string hash = hashPassword(password, iterations);
-    connection.execute("INSERT INTO user_credentials (user_id, password_hash, changed_at) VALUES ($1, $2, $3)"
+    connection.execute("INSERT INTO user_credentials (user_id, password_hash, changed_at, must_change)"
+                       " VALUES ($1, $2, $3, $4)"
                        " ON CONFLICT (user_id) DO UPDATE SET password_hash = excluded.password_hash,"
-                       " changed_at = excluded.changed_at",
-                       {std::string(userId), hash, utcNow()});
+                       " changed_at = excluded.changed_at, must_change = excluded.must_change",
+                       {std::string(userId), hash, utcNow(),
+                        std::string(setBy == PasswordSetBy::Administrator ? "Y" : "N")});
+    deleteUserSessions(connection, userId);
+}
+
+bool setUserActive(Connection& connection, std::string_view userId, bool active)
+{
+    Transaction transaction(connection);
+    const bool found = connection.execute("UPDATE users SET active = $2 WHERE user_id = $1",
+                                          {std::string(userId), std::string(active ? "Y" : "N")})
+                       > 0;
+    if (!active)
+        deleteUserSessions(connection, userId);
+    transaction.commit();
+    return found;
 }
 
 bool checkUserPassword(Connection& connection, std::string_view userId, std::string_view password)
 {
+    const auto stored = activeUserPassword(connection, userId);
+    return stored && verifyPassword(password, stored->hash);
+}
+
+std::optional<StoredPassword> activeUserPassword(Connection& connection, std::string_view userId)
+{
     const ResultSet rows = connection.query(
-        "SELECT c.password_hash FROM user_credentials c JOIN users u ON u.user_id = c.user_id"
+        "SELECT c.password_hash, c.must_change FROM user_credentials c JOIN users u ON u.user_id = c.user_id"
         " WHERE c.user_id = $1 AND u.active = 'Y'",
         {std::string(userId)});
-    return !rows.empty() && verifyPassword(password, rows.text(0, 0));
+    if (rows.empty())
+        return std::nullopt;
+    return StoredPassword{rows.text(0, 0), rows.text(0, 1) == "Y"};
+}
+
+std::optional<std::string> recentPasswordHash(Connection& connection)
+{
+    const ResultSet rows = connection.query(
+        "SELECT password_hash FROM user_credentials ORDER BY changed_at DESC, user_id LIMIT 1");
+    if (rows.empty())
+        return std::nullopt;
+    return rows.text(0, 0);
 }
 
 } // namespace corvane::erpdb

@@ -30,10 +30,30 @@ std::optional<std::string> messageText(Connection& connection, char type, int nu
 /// The next value of a named counter (1 for a new one), safe against other processes.
 std::int64_t nextCounterValue(Connection& connection, std::string_view name);
 
-/// Stores a new salted hash of the user's password (hashPassword).
-void setUserPassword(Connection& connection, std::string_view userId, std::string_view password,
-                     int iterations);
-/// True when the user exists, is active and the password matches.
+/// Who chose a password: one set by an administrator (or the seed) is known to someone
+/// other than its user, who must change it at the next login.
+enum class PasswordSetBy { User, Administrator };
+
+/// Stores a new salted hash of the user's password (hashPassword) and ends the user's
+/// application server sessions: whoever held the old password is logged out. Both
+/// happen in one step when the caller holds a transaction.
+void setUserPassword(Connection& connection, std::string_view userId, std::string_view password, int iterations,
+                     PasswordSetBy setBy);
+/// True when the user exists, is active and the password matches (whether or not it
+/// must be changed).
 bool checkUserPassword(Connection& connection, std::string_view userId, std::string_view password);
+/// Switches a user on or off (users.active); switching off ends the user's application
+/// server sessions. False when there is no such user.
+bool setUserActive(Connection& connection, std::string_view userId, bool active);
+struct StoredPassword {
+    std::string hash;
+    bool mustChange = false; ///< set by an administrator or the seed
+};
+/// The stored password of an active user; nullopt for an unknown or inactive user or
+/// one without a password.
+std::optional<StoredPassword> activeUserPassword(Connection& connection, std::string_view userId);
+/// The most recently stored password hash of any user, whose cost a stand-in hash for
+/// unknown users copies; nullopt when no password is stored.
+std::optional<std::string> recentPasswordHash(Connection& connection);
 
 } // namespace corvane::erpdb

@@ -42,6 +42,24 @@ bool derive(std::string_view password, const unsigned char* salt, int iterations
         == 1;
 }
 
+// The four parts of a stored hash and its iterations; false when it cannot be read.
+bool splitHash(std::string_view storedHash, std::vector<std::string_view>& parts, int& iterations)
+{
+    std::size_t start = 0;
+    for (;;) {
+        const auto end = storedHash.find('$', start);
+        parts.push_back(storedHash.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
+        if (end == std::string_view::npos)
+            break;
+        start = end + 1;
+    }
+    if (parts.size() != 4 || parts[0] != Scheme)
+        return false;
+    const auto [end, ec] = std::from_chars(parts[1].data(), parts[1].data() + parts[1].size(), iterations);
+    return ec == std::errc() && end == parts[1].data() + parts[1].size() && iterations >= 1
+           && iterations <= MaxIterations;
+}
+
 } // namespace
 
 std::string hashPassword(std::string_view password, int iterations)
@@ -59,19 +77,8 @@ std::string hashPassword(std::string_view password, int iterations)
 bool verifyPassword(std::string_view password, std::string_view storedHash)
 {
     std::vector<std::string_view> parts;
-    std::size_t start = 0;
-    for (;;) {
-        const auto end = storedHash.find('$', start);
-        parts.push_back(storedHash.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
-        if (end == std::string_view::npos)
-            break;
-        start = end + 1;
-    }
-    if (parts.size() != 4 || parts[0] != Scheme)
-        return false;
     int iterations = 0;
-    const auto [end, ec] = std::from_chars(parts[1].data(), parts[1].data() + parts[1].size(), iterations);
-    if (ec != std::errc() || end != parts[1].data() + parts[1].size() || iterations < 1 || iterations > MaxIterations)
+    if (!splitHash(storedHash, parts, iterations))
         return false;
     std::vector<unsigned char> salt;
     std::vector<unsigned char> expected;
@@ -81,6 +88,15 @@ bool verifyPassword(std::string_view password, std::string_view storedHash)
     if (!derive(password, salt.data(), iterations, hash))
         return false;
     return CRYPTO_memcmp(hash, expected.data(), HashBytes) == 0;
+}
+
+std::optional<int> passwordHashIterations(std::string_view storedHash)
+{
+    std::vector<std::string_view> parts;
+    int iterations = 0;
+    if (!splitHash(storedHash, parts, iterations))
+        return std::nullopt;
+    return iterations;
 }
 
 } // namespace corvane::erpdb

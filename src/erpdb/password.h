@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -13,5 +14,7 @@ inline constexpr int DefaultPasswordIterations = 600000;
 std::string hashPassword(std::string_view password, int iterations = DefaultPasswordIterations);
 /// Compares in constant time; false for a hash that cannot be read.
 bool verifyPassword(std::string_view password, std::string_view storedHash);
+/// The iterations of a stored hash; nullopt for a hash that cannot be read.
+std::optional<int> passwordHashIterations(std::string_view storedHash);
 
 } // namespace corvane::erpdb

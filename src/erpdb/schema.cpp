@@ -217,10 +217,16 @@ CREATE TABLE phrases (
 );
 )SQL";
 
+// A password set by an administrator or the seed is changed by its user at the next login.
+constexpr const char* Version4 = R"SQL(
+ALTER TABLE user_credentials ADD COLUMN must_change TEXT NOT NULL DEFAULT 'N';
+)SQL";
+
 constexpr std::array Migrations = {
     Migration{1, Version1},
     Migration{2, Version2},
     Migration{3, Version3},
+    Migration{4, Version4},
 };
 
 bool hasVersionTable(Connection& connection)

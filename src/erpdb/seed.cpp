@@ -4,6 +4,9 @@
 #include "erpdb/connection.h"
 #include "erpdb/database.h"
 #include "erpdb/tsv.h"
+#include "platform/base64.h"
+
+#include <openssl/rand.h>
 
 #include <algorithm>
 #include <array>
@@ -62,6 +65,15 @@ constexpr std::array KindSuffix = {"商业银行", "国际银行", "信托投资
                                    "产物保险公司", "渔会信用部", "农会信用部", "邮局储汇处"};
 constexpr std::array Streets = {"中山路", "民生路", "建国路", "和平街", "光明大道", "滨江路", "新华街", "青年路"};
 
+// 15 random bytes: 20 characters of base64 that nobody has seen before.
+std::string randomPassword()
+{
+    unsigned char bytes[15];
+    if (RAND_bytes(bytes, sizeof bytes) != 1)
+        throw DbError("no random bytes for a password (OpenSSL)");
+    return platform::base64Encode(std::string_view(reinterpret_cast<const char*>(bytes), sizeof bytes));
+}
+
 } // namespace
 
 std::vector<SeedFile> seedFiles()
@@ -69,23 +81,35 @@ std::vector<SeedFile> seedFiles()
     return {detail::BuiltInSeedFiles, detail::BuiltInSeedFiles + detail::BuiltInSeedFileCount};
 }
 
-void seedDemo(Database& database, const SeedOptions& options)
+std::vector<SeededPassword> seedDemo(Database& database, const SeedOptions& options)
 {
     Connection& connection = database.connection();
+    std::vector<SeededPassword> given;
     {
         Transaction transaction(connection);
         for (const SeedFile& file : seedFiles())
             loadTable(connection, file);
-        // Demo passwords: each seeded user's own code. Existing passwords stay.
+        // Users without a password get one; existing passwords stay. The demo user's is
+        // the known one the demo signs in with, the others' random.
         const ResultSet users = connection.query(
             "SELECT u.user_id FROM users u LEFT JOIN user_credentials c ON c.user_id = u.user_id"
             " WHERE c.user_id IS NULL ORDER BY u.user_id");
-        for (std::size_t i = 0; i < users.rows.size(); ++i)
-            setUserPassword(connection, users.text(i, 0), users.text(i, 0), options.passwordIterations);
+        for (std::size_t i = 0; i < users.rows.size(); ++i) {
+            const std::string user = users.text(i, 0);
+            if (user == DemoUser) {
+                setUserPassword(connection, user, DemoUser, options.passwordIterations, PasswordSetBy::User);
+                continue;
+            }
+            SeededPassword seeded{user, randomPassword()};
+            setUserPassword(connection, user, seeded.password, options.passwordIterations,
+                            PasswordSetBy::Administrator);
+            given.push_back(std::move(seeded));
+        }
         transaction.commit();
     }
     if (options.generatedInstitutions > 0)
         generateInstitutions(connection, options.generatedInstitutions);
+    return given;
 }
 
 void generateInstitutions(Connection& connection, int count)

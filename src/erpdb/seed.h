@@ -18,8 +18,9 @@ class Database;
 ///   institutions over the nine kinds, note and sign-in texts, the default web report
 ///   site, users (796 among them) with their program rights, the integration settings
 ///   StartupPortal and "Portal WS", and the message catalogue.
-/// Every seeded user's demo password is the user's own code ("796" for 796), stored as a
-/// salted PBKDF2 hash; change them before real use.
+/// Passwords: the demo user 796 signs in with the known password "796"; every other
+/// seeded user gets a random password, handed back once by seedDemo and to be changed at
+/// the first login. All are stored as salted PBKDF2 hashes only.
 struct SeedOptions {
     /// Further generated institutions (generateInstitutions), 0 for none.
     int generatedInstitutions = 0;
@@ -30,9 +31,16 @@ inline constexpr const char* DemoCompany = "DEMO";
 inline constexpr const char* DemoProgram = "BANKLIST";
 inline constexpr const char* DemoUser = "796";
 
+/// A random password the seed gave a user; the only place it is ever seen.
+struct SeededPassword {
+    std::string user;
+    std::string password;
+};
+
 /// Loads the demo data into an open database. Rows that exist already are kept, so
-/// seeding twice changes nothing.
-void seedDemo(Database& database, const SeedOptions& options = {});
+/// seeding twice changes nothing. Returns the random passwords it gave (none for users
+/// that had a password).
+std::vector<SeededPassword> seedDemo(Database& database, const SeedOptions& options = {});
 
 /// Adds `count` invented institutions with codes "G0000001" upwards (after the highest
 /// such code present), spread over the nine kinds; the same count gives the same rows.

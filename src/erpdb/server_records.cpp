@@ -218,9 +218,22 @@ std::optional<std::string> sessionUser(Connection& connection, std::string_view 
     return rows.text(0, 0);
 }
 
-void deleteSession(Connection& connection, std::string_view tokenHash)
+bool deleteSession(Connection& connection, std::string_view tokenHash)
 {
-    connection.execute("DELETE FROM app_sessions WHERE token_hash = $1", {text(tokenHash)});
+    return connection.execute("DELETE FROM app_sessions WHERE token_hash = $1", {text(tokenHash)}) > 0;
+}
+
+std::int64_t deleteUserSessions(Connection& connection, std::string_view user)
+{
+    return connection.execute("DELETE FROM app_sessions WHERE user_id = $1", {text(user)});
+}
+
+std::int64_t trimUserSessions(Connection& connection, std::string_view user, std::int64_t keep)
+{
+    return connection.execute("DELETE FROM app_sessions WHERE user_id = $1 AND token_hash NOT IN"
+                              " (SELECT token_hash FROM app_sessions WHERE user_id = $1"
+                              " ORDER BY created_at DESC, expires_at DESC, token_hash LIMIT $2)",
+                              {text(user), keep});
 }
 
 std::int64_t deleteExpiredSessions(Connection& connection, std::int64_t now)

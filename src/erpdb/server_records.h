@@ -104,7 +104,12 @@ void insertSession(Connection& connection, std::string_view tokenHash, std::stri
                    std::int64_t expiresAt);
 /// The user of a session that has not expired and whose user is still active.
 std::optional<std::string> sessionUser(Connection& connection, std::string_view tokenHash, std::int64_t now);
-void deleteSession(Connection& connection, std::string_view tokenHash);
+/// False when there was no such session.
+bool deleteSession(Connection& connection, std::string_view tokenHash);
+/// Ends every session of the user; returns how many.
+std::int64_t deleteUserSessions(Connection& connection, std::string_view user);
+/// Ends the user's oldest sessions until at most `keep` are left; returns how many ended.
+std::int64_t trimUserSessions(Connection& connection, std::string_view user, std::int64_t keep);
 /// Removes expired sessions; returns how many.
 std::int64_t deleteExpiredSessions(Connection& connection, std::int64_t now);
 

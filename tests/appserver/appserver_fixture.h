@@ -53,7 +53,7 @@ protected:
 
     /// The scheme data set after LoadTable for the user and program.
     appserver::DataSet schemes(const std::string& user = "796", const std::string& program = "BANKLIST");
-    /// Another remote connection, logged in as `user` (password: the user's own code).
+    /// Another remote connection, logged in as `user` (password: the user's own code, as the sandbox sets it).
     std::unique_ptr<appserver::ServerConnection> connectAs(const std::string& user);
     /// The gRPC server's port (remote runs only).
     int port() const { return m_host ? m_host->port() : 0; }

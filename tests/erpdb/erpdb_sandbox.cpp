@@ -1,5 +1,6 @@
 #include "erpdb_sandbox.h"
 
+#include "erpdb/company_data.h"
 #include "erpdb/seed.h"
 #include "support/pg_cluster.h"
 
@@ -53,7 +54,14 @@ std::unique_ptr<erpdb::Database> ErpDbSandbox::createSeeded(const std::string& n
     options.passwordIterations = 1000;
     options.generatedInstitutions = generatedInstitutions;
     erpdb::seedDemo(*database, options);
+    setKnownPasswords(database->connection());
     return database;
+}
+
+void ErpDbSandbox::setKnownPasswords(erpdb::Connection& connection)
+{
+    for (const char* user : {"001", "102", "205", "310"})
+        erpdb::setUserPassword(connection, user, user, 1000, erpdb::PasswordSetBy::User);
 }
 
 std::unique_ptr<erpdb::Database> ErpDbSandbox::createEmpty(const std::string& name)

@@ -27,12 +27,16 @@ public:
 
     /// A name no other database of the process uses; dropped at the end.
     std::string newName();
-    /// A new database with the demo data (cheap password hashes).
+    /// A new database with the demo data (cheap password hashes), where every seeded
+    /// user signs in with its own code (as chosen by the user: no change due).
     std::unique_ptr<erpdb::Database> createSeeded(const std::string& name, int generatedInstitutions = 0);
     std::unique_ptr<erpdb::Database> createEmpty(const std::string& name);
 
     /// Every row of every table, as text: what a read must leave unchanged.
     static std::string dump(erpdb::Connection& connection);
+    /// Gives the seeded users 001, 102, 205 and 310 their own code as password, as the
+    /// tests log in with; the product seeds random ones.
+    static void setKnownPasswords(erpdb::Connection& connection);
 
 private:
     erpdb::ErpDbConfig m_config;

@@ -95,34 +95,62 @@ TEST_P(SeedTest, SeedingTwiceChangesNothing)
     EXPECT_EQ(ErpDbSandbox::dump(database->connection()), before);
 }
 
-TEST_P(SeedTest, DemoUsersSignInWithTheirCodeOnly)
+TEST_P(SeedTest, OnlyTheDemoUserHasAKnownPassword)
 {
-    auto database = sandbox().createSeeded(sandbox().newName());
+    auto database = erpdb::Database::open(sandbox().config(), sandbox().newName(), erpdb::OpenMode::CreateIfMissing);
+    const auto given = erpdb::seedDemo(*database, {.generatedInstitutions = 0, .passwordIterations = 1000});
     auto& c = database->connection();
+    std::map<std::string, std::string> passwords;
+    for (const auto& [user, password] : given)
+        passwords[user] = password;
+    EXPECT_EQ(passwords.count("796"), 0u) << "the demo user keeps its known password";
+    ASSERT_EQ(passwords.size(), 5u) << "001, 102, 205, 310 and 999";
     struct {
         const char* desc;
-        const char* user;
-        const char* password;
+        std::string user;
+        std::string password;
         bool ok;
+        bool mustChange;
     } cases[] = {
-        {"demo user", "796", "796", true},
-        {"wrong password", "796", "797", false},
-        {"empty password", "796", "", false},
-        {"another user's password", "102", "796", false},
-        {"inactive user", "999", "999", false},
-        {"unknown user", "nobody", "nobody", false},
+        {"demo user with the demo password", "796", "796", true, false},
+        {"demo user, wrong password", "796", "797", false, false},
+        {"empty password", "796", "", false, false},
+        {"administrator with its code", "001", "001", false, true},
+        {"administrator with the printed password", "001", passwords["001"], true, true},
+        {"another user with its code", "102", "102", false, true},
+        {"another user with the printed password", "102", passwords["102"], true, true},
+        {"another user's printed password", "205", passwords["102"], false, true},
+        {"inactive user", "999", passwords["999"], false, false},
+        {"unknown user", "nobody", "nobody", false, false},
     };
-    for (const auto& k : cases)
+    for (const auto& k : cases) {
         EXPECT_EQ(erpdb::checkUserPassword(c, k.user, k.password), k.ok) << k.desc;
+        const auto stored = erpdb::activeUserPassword(c, k.user);
+        EXPECT_EQ(stored && stored->mustChange, k.mustChange) << k.desc;
+    }
+    EXPECT_NE(passwords["001"], passwords["102"]);
+    EXPECT_GE(passwords["001"].size(), 20u);
 
     const auto hash = c.query("SELECT password_hash FROM user_credentials WHERE user_id = '796'").text(0, 0);
     EXPECT_TRUE(std::regex_match(hash, std::regex(R"(pbkdf2-sha256\$1000\$[A-Za-z0-9+/=]{24}\$[A-Za-z0-9+/=]{44})")))
         << hash;
     EXPECT_EQ(hash.find("796$"), std::string::npos);
+    for (const auto& [user, password] : passwords)
+        EXPECT_TRUE(
+            c.query("SELECT 1 FROM user_credentials WHERE password_hash LIKE $1", {"%" + password + "%"}).empty())
+            << "no clear password is stored";
+}
 
-    erpdb::setUserPassword(c, "796", "a new one", 1000);
+TEST_P(SeedTest, APasswordIsChangeDueOnlyWhenAnAdministratorSetIt)
+{
+    auto database = sandbox().createSeeded(sandbox().newName());
+    auto& c = database->connection();
+    erpdb::setUserPassword(c, "796", "a new one", 1000, erpdb::PasswordSetBy::Administrator);
     EXPECT_FALSE(erpdb::checkUserPassword(c, "796", "796"));
     EXPECT_TRUE(erpdb::checkUserPassword(c, "796", "a new one"));
+    EXPECT_TRUE(erpdb::activeUserPassword(c, "796")->mustChange);
+    erpdb::setUserPassword(c, "796", "chosen", 1000, erpdb::PasswordSetBy::User);
+    EXPECT_FALSE(erpdb::activeUserPassword(c, "796")->mustChange);
 }
 
 TEST_P(SeedTest, GeneratedInstitutionsAreTheSameOnEveryRun)

@@ -1,5 +1,6 @@
 #include "support/demo_company.h"
 
+#include "erpdb/company_data.h"
 #include "erpdb/database.h"
 #include "erpdb/erpdb_config.h"
 #include "erpdb/seed.h"
@@ -15,6 +16,9 @@ DemoCompany::DemoCompany(std::filesystem::path dataFolder)
     erpdb::SeedOptions options;
     options.passwordIterations = 1000;
     erpdb::seedDemo(*database, options);
+    // The product seeds random passwords; the tests log in as these users with their code.
+    for (const char* user : {"001", "102", "205", "310"})
+        erpdb::setUserPassword(database->connection(), user, user, 1000, erpdb::PasswordSetBy::User);
 }
 
 std::string DemoCompany::serverSettings() const

@@ -16,7 +16,7 @@ namespace corvane::test {
 class DemoCompany {
 public:
     /// Creates and seeds DEMO in `dataFolder`. Passwords are hashed with few iterations
-    /// to keep tests quick.
+    /// to keep tests quick; users 001, 102, 205 and 310 sign in with their own code.
     explicit DemoCompany(std::filesystem::path dataFolder);
 
     const std::filesystem::path& dataFolder() const { return m_data; }

@@ -216,6 +216,10 @@ LoginResult ServerConnection::login(const std::string& address, int port, const 
     const grpc::Status status = stub->Login(&context, request, &reply);
     if (status.error_code() == grpc::StatusCode::UNAUTHENTICATED)
         throw ConnectionError("wrong user or password", ConnectionError::Reason::Refused);
+    // Too many failed logins (the server says how long to wait), or a password to change.
+    if (status.error_code() == grpc::StatusCode::RESOURCE_EXHAUSTED
+        || status.error_code() == grpc::StatusCode::FAILED_PRECONDITION)
+        throw ConnectionError(status.error_message(), ConnectionError::Reason::Refused);
     if (!status.ok()) {
         const bool unreachable = status.error_code() == grpc::StatusCode::UNAVAILABLE
                                  || status.error_code() == grpc::StatusCode::DEADLINE_EXCEEDED;
@@ -224,6 +228,26 @@ LoginResult ServerConnection::login(const std::string& address, int port, const 
                               unreachable ? ConnectionError::Reason::Unreachable : ConnectionError::Reason::Other);
     }
     return {reply.token(), reply.expires_at()};
+}
+
+void ServerConnection::logout(const std::string& address, int port, const std::string& token,
+                              const ConnectionOptions& options)
+{
+    auto channel = makeChannel(address, port, options);
+    auto stub = v1::AppServer::NewStub(channel);
+    grpc::ClientContext context;
+    context.set_deadline(std::chrono::system_clock::now() + options.connectTimeout + options.callTimeout);
+    context.AddMetadata("authorization", "Bearer " + token);
+    v1::SessionRequest request;
+    v1::SessionReply reply;
+    const grpc::Status status = stub->Logout(&context, request, &reply);
+    if (status.ok())
+        return;
+    const auto reason = status.error_code() == grpc::StatusCode::UNAUTHENTICATED ? ConnectionError::Reason::Refused
+                                                                                  : ConnectionError::Reason::Other;
+    throw ConnectionError("cannot log out of the application server at " + target(address, port) + ": "
+                              + statusText(status),
+                          reason);
 }
 
 } // namespace corvane::appserver

@@ -100,6 +100,10 @@ public:
     /// (SessionCredentials::write). Raises ConnectionError, naming a wrong password as such.
     static LoginResult login(const std::string& address, int port, const std::string& user, const std::string& password,
                              const ConnectionOptions& options = {});
+    /// Ends the session of a token on the server (its token is refused from then on).
+    /// Raises ConnectionError when the server cannot be reached or refuses the token.
+    static void logout(const std::string& address, int port, const std::string& token,
+                       const ConnectionOptions& options = {});
 
 private:
     ConnectionOptions m_options;

@@ -3,9 +3,12 @@
 //   corvane-erpdb seed --db DEMO (--data DIR | --config CorvaneS.ini) [--institutions N] [--iterations N]
 //   corvane-erpdb generate --db NAME (--data DIR | --config FILE) --institutions N
 //   corvane-erpdb migrate --db NAME (--data DIR | --config FILE)
-//   corvane-erpdb set-password --db NAME (--data DIR | --config FILE) --user ID   (password on stdin)
+//   corvane-erpdb set-password --db NAME (--data DIR | --config FILE) --user ID   (password on stdin;
+//                                                         the user changes it at the next login)
+//   corvane-erpdb deactivate|activate --db NAME (--data DIR | --config FILE) --user ID
 //   corvane-erpdb grant-reader --db NAME --config FILE
 #include "erpdb/company_data.h"
+#include "erpdb/connection.h"
 #include "erpdb/database.h"
 #include "erpdb/erpdb_config.h"
 #include "erpdb/schema.h"
@@ -28,6 +31,7 @@ int usage()
                  "  corvane-erpdb generate --db NAME (--data DIR | --config FILE) --institutions N\n"
                  "  corvane-erpdb migrate --db NAME (--data DIR | --config FILE)\n"
                  "  corvane-erpdb set-password --db NAME (--data DIR | --config FILE) --user ID  (password on stdin)\n"
+                 "  corvane-erpdb deactivate|activate --db NAME (--data DIR | --config FILE) --user ID\n"
                  "  corvane-erpdb grant-reader --db NAME --config FILE\n";
     return 2;
 }
@@ -70,9 +74,15 @@ int main(int argc, char** argv)
             SeedOptions seed;
             seed.generatedInstitutions = number(options, "institutions", 0);
             seed.passwordIterations = number(options, "iterations", DefaultPasswordIterations);
-            seedDemo(*database, seed);
+            const auto passwords = seedDemo(*database, seed);
             std::cout << "seeded " << name << " (" << backendName(config.backend) << ", schema "
                       << database->schemaVersion() << ")\n";
+            // Shown this once and stored nowhere in the clear; each is changed at its first login.
+            if (!passwords.empty())
+                std::cout << "passwords given (each changed at its user's first login;"
+                             " 796 keeps the demo password 796):\n";
+            for (const SeededPassword& given : passwords)
+                std::cout << "  " << given.user << "\t" << given.password << "\n";
         } else if (command == "generate") {
             auto database = Database::open(config, name);
             const int count = number(options, "institutions", 0);
@@ -87,8 +97,19 @@ int main(int argc, char** argv)
             std::string password;
             std::getline(std::cin, password);
             auto database = Database::open(config, name);
-            setUserPassword(database->connection(), options["user"], password, DefaultPasswordIterations);
-            std::cout << "password of " << options["user"] << " changed\n";
+            Transaction transaction(database->connection());
+            setUserPassword(database->connection(), options["user"], password, DefaultPasswordIterations,
+                            PasswordSetBy::Administrator);
+            transaction.commit();
+            std::cout << "password of " << options["user"] << " changed; its sessions ended\n";
+        } else if (command == "deactivate" || command == "activate") {
+            if (!options.count("user"))
+                return usage();
+            auto database = Database::open(config, name);
+            if (!setUserActive(database->connection(), options["user"], command == "activate"))
+                throw DbError("there is no user " + options["user"]);
+            std::cout << "user " << options["user"]
+                      << (command == "activate" ? " activated\n" : " deactivated; its sessions ended\n");
         } else if (command == "grant-reader") {
             auto database = Database::open(config, name);
             database->grantReader();

@@ -176,7 +176,9 @@ int runBatch(const ShellOptions& options, std::ostream& out, std::ostream& err)
             err << "corvane-shell: login refused: " << outcome.message << "\n";
             return ExitLoginRefused;
         }
-        const ServerSessionOutcome remote = ServerSession(environment).open(login.user, login.password);
+        // The remote session lasts as long as the batch job: it is logged out at the end.
+        ServerSession serverSession(environment);
+        const ServerSessionOutcome remote = serverSession.open(login.user, login.password);
         if (!remote.ok()) {
             if (remote.status == ServerSessionOutcome::Status::Refused) {
                 err << "corvane-shell: login refused: " << remote.message << "\n";

@@ -21,7 +21,7 @@ LoginDialog::LoginDialog(LoginService& service, const LoginRequest& defaults, QW
     auto* title = new QLabel("<b>Corvane 工作中心</b><br>请输入您的用户代号与密码", this);
     layout->addWidget(title);
 
-    auto* form = new QFormLayout;
+    auto* form = m_form = new QFormLayout;
     m_user = new QLineEdit(QString::fromStdString(defaults.user), this);
     m_user->setObjectName("user");
     m_password = new QLineEdit(this);
@@ -36,7 +36,16 @@ LoginDialog::LoginDialog(LoginService& service, const LoginRequest& defaults, QW
     form->addRow("密码(&P):", m_password);
     form->addRow("数据库(&D):", m_database);
     form->addRow("公司(&C):", m_company);
+    m_newPassword = new QLineEdit(this);
+    m_newPassword->setObjectName("newPassword");
+    m_newPassword->setEchoMode(QLineEdit::Password);
+    m_confirmPassword = new QLineEdit(this);
+    m_confirmPassword->setObjectName("confirmPassword");
+    m_confirmPassword->setEchoMode(QLineEdit::Password);
+    form->addRow("新密码(&N):", m_newPassword);
+    form->addRow("确认新密码(&R):", m_confirmPassword);
     layout->addLayout(form);
+    askForNewPassword(false);
 
     m_error = new QLabel(this);
     m_error->setObjectName("error");
@@ -47,6 +56,7 @@ LoginDialog::LoginDialog(LoginService& service, const LoginRequest& defaults, QW
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     buttons->button(QDialogButtonBox::Ok)->setText("登录");
+    buttons->button(QDialogButtonBox::Ok)->setDefault(true);
     buttons->button(QDialogButtonBox::Cancel)->setText("取消");
     layout->addWidget(buttons);
     connect(buttons, &QDialogButtonBox::accepted, this, [this] { attempt(); });
@@ -88,10 +98,55 @@ QString LoginDialog::errorText() const
     return m_error->isVisible() || !m_error->text().isEmpty() ? m_error->text() : QString();
 }
 
+void LoginDialog::askForNewPassword(bool ask)
+{
+    m_changingPassword = ask;
+    m_form->setRowVisible(m_newPassword, ask);
+    m_form->setRowVisible(m_confirmPassword, ask);
+    m_newPassword->clear();
+    m_confirmPassword->clear();
+    // The old password stays entered: the change is checked against it.
+    m_user->setEnabled(!ask);
+    m_password->setEnabled(!ask);
+}
+
+void LoginDialog::refuse(const std::string& message, bool keepPassword)
+{
+    m_error->setText(QString::fromStdString("登录失败：" + message));
+    m_error->show();
+    if (!keepPassword)
+        m_password->clear();
+    (m_changingPassword ? m_newPassword : m_password)->setFocus();
+}
+
 bool LoginDialog::attempt()
 {
-    const LoginRequest entered = request();
+    LoginRequest entered = request();
+    if (m_changingPassword) {
+        const std::string chosen = m_newPassword->text().toStdString();
+        if (chosen != m_confirmPassword->text().toStdString()) {
+            m_newPassword->clear();
+            m_confirmPassword->clear();
+            refuse("两次输入的新密码不一致。", true);
+            return false;
+        }
+        m_outcome = m_service.changePassword(entered, chosen);
+        if (!m_outcome.accepted) {
+            m_newPassword->clear();
+            m_confirmPassword->clear();
+            refuse(m_outcome.message, true);
+            return false;
+        }
+        askForNewPassword(false);
+        m_password->setText(QString::fromStdString(chosen));
+        entered.password = chosen;
+    }
     m_outcome = m_service.check(entered);
+    if (m_outcome.mustChangePassword) {
+        askForNewPassword(true);
+        refuse(m_outcome.message, true);
+        return false;
+    }
     if (m_outcome.accepted && m_serverSession) {
         const ServerSessionOutcome session = m_serverSession->open(entered.user, entered.password);
         if (!session.ok()) {
@@ -106,10 +161,7 @@ bool LoginDialog::attempt()
         accept();
         return true;
     }
-    m_error->setText(QString::fromStdString("登录失败：" + m_outcome.message));
-    m_error->show();
-    m_password->clear();
-    m_password->setFocus();
+    refuse(m_outcome.message, false);
     return false;
 }
 

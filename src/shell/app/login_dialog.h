@@ -5,6 +5,7 @@
 #include <QDialog>
 
 class QComboBox;
+class QFormLayout;
 class QLabel;
 class QLineEdit;
 
@@ -16,7 +17,9 @@ class ServerSession;
 /// LoginService; a refusal is shown in the dialog, the password is cleared and the user
 /// tries again. The dialog closes only on an accepted login or Cancel. With a server
 /// session set, an accepted login also opens the session on the remote application
-/// server, and its failure is a refusal shown in the dialog.
+/// server, and its failure is a refusal shown in the dialog. A password set by an
+/// administrator must be changed first: the dialog then asks for a new password twice,
+/// and the next OK changes it and logs in with it.
 class LoginDialog : public QDialog {
     Q_OBJECT
 public:
@@ -28,24 +31,34 @@ public:
     const LoginOutcome& outcome() const { return m_outcome; }
     QString errorText() const;
     /// The remote server's session opened after each accepted login; nullptr: none.
-    void setServerSession(const ServerSession* session) { m_serverSession = session; }
+    void setServerSession(ServerSession* session) { m_serverSession = session; }
 
     QLineEdit* userEdit() const { return m_user; }
     QLineEdit* passwordEdit() const { return m_password; }
     QComboBox* companyBox() const { return m_company; }
     QLineEdit* databaseEdit() const { return m_database; }
+    QLineEdit* newPasswordEdit() const { return m_newPassword; }
+    QLineEdit* confirmPasswordEdit() const { return m_confirmPassword; }
+    /// Whether the dialog asks for a new password.
+    bool changingPassword() const { return m_changingPassword; }
 
 private:
     void fillCompanies();
+    void askForNewPassword(bool ask);
+    void refuse(const std::string& message, bool keepPassword);
 
     LoginService& m_service;
     QLineEdit* m_user = nullptr;
     QLineEdit* m_password = nullptr;
     QComboBox* m_company = nullptr;
     QLineEdit* m_database = nullptr;
+    QLineEdit* m_newPassword = nullptr;
+    QLineEdit* m_confirmPassword = nullptr;
+    QFormLayout* m_form = nullptr;
+    bool m_changingPassword = false;
     QLabel* m_error = nullptr;
     LoginOutcome m_outcome;
-    const ServerSession* m_serverSession = nullptr;
+    ServerSession* m_serverSession = nullptr;
 };
 
 } // namespace corvane::shell

@@ -4,6 +4,7 @@
 
 #include "erpdb/company_data.h"
 #include "erpdb/connection.h"
+#include "erpdb/password.h"
 
 #include <corvane/dispatch.h>
 
@@ -28,8 +29,14 @@ LoginOutcome LoginService::check(const LoginRequest& request)
         return outcome;
     }
     try {
-        if (!erpdb::checkUserPassword(*connection, request.user, request.password)) {
+        const auto stored = erpdb::activeUserPassword(*connection, request.user);
+        if (!stored || !erpdb::verifyPassword(request.password, stored->hash)) {
             outcome.message = "用户代号或密码不正确。";
+            return outcome;
+        }
+        if (stored->mustChange) {
+            outcome.mustChangePassword = true;
+            outcome.message = "密码由管理员设置，须先更改：请输入新密码并确认。";
             return outcome;
         }
         const auto company = connection->query("SELECT name FROM companies WHERE company_id = $1", {request.company});
@@ -42,6 +49,32 @@ LoginOutcome LoginService::check(const LoginRequest& request)
         outcome.userName = user.empty() ? request.user : user.text(0, 0);
     } catch (const erpdb::DbError& error) {
         outcome.message = std::string("数据库出错：") + error.what();
+        return outcome;
+    }
+    outcome.accepted = true;
+    return outcome;
+}
+
+LoginOutcome LoginService::changePassword(const LoginRequest& request, const std::string& newPassword)
+{
+    LoginOutcome outcome;
+    if (newPassword.empty() || newPassword == request.password || newPassword == request.user) {
+        outcome.message = "新密码不能为空，也不能与原密码或用户代号相同。";
+        return outcome;
+    }
+    try {
+        erpdb::Connection& connection = m_databases.get(request.database).connection();
+        const auto stored = erpdb::activeUserPassword(connection, request.user);
+        if (!stored || !erpdb::verifyPassword(request.password, stored->hash)) {
+            outcome.message = "用户代号或密码不正确。";
+            return outcome;
+        }
+        erpdb::Transaction transaction(connection);
+        erpdb::setUserPassword(connection, request.user, newPassword, erpdb::DefaultPasswordIterations,
+                               erpdb::PasswordSetBy::User);
+        transaction.commit();
+    } catch (const std::exception& error) {
+        outcome.message = std::string("无法更改密码：") + error.what();
         return outcome;
     }
     outcome.accepted = true;

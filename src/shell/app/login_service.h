@@ -24,6 +24,9 @@ struct LoginOutcome {
     /// The database took the login but the remote application server's session did not
     /// open for a reason other than a refusal (not reached, no session program).
     bool serverFailed = false;
+    /// The password is right but was set by an administrator: the user chooses a new one
+    /// (changePassword) before getting in.
+    bool mustChangePassword = false;
 };
 
 /// Checks a login against the ERP database: the database exists, the company is in it,
@@ -34,6 +37,9 @@ public:
     explicit LoginService(ErpDatabases& databases) : m_databases(databases) {}
 
     LoginOutcome check(const LoginRequest& request);
+    /// Replaces the user's password (checked again, as in check) by one the user chose;
+    /// accepted when it was changed. Ends the user's application server sessions.
+    LoginOutcome changePassword(const LoginRequest& request, const std::string& newPassword);
     /// The companies of a database (code, name) in code order; none when it does not exist.
     std::vector<std::pair<std::string, std::string>> companies(const std::string& database);
 

@@ -41,7 +41,7 @@ int runInteractive(const ShellOptions& options)
     ErpDatabases databases(environment.services.database);
     LoginService service(databases);
     LoginDialog login(service, defaults);
-    const ServerSession remote(environment);
+    ServerSession remote(environment);
     login.setServerSession(&remote);
     bool loggedIn = false;
     if (options.passwordFile) {
@@ -65,7 +65,9 @@ int runInteractive(const ShellOptions& options)
         else
             window.log(QString::fromStdString("用户不能运行程序 " + options.program));
     }
-    return QApplication::exec();
+    const int exitCode = QApplication::exec();
+    remote.close();
+    return exitCode;
 }
 
 } // namespace

@@ -5,11 +5,18 @@
 #include "appserver/client/server_connection.h"
 #include "appserver/client/session_credentials.h"
 
+#include <string_view>
+
 namespace corvane::shell {
 
 ServerSession::ServerSession(const ShellEnvironment& environment)
     : m_address(environment.appServerAddress), m_port(environment.appServerPort)
 {
+}
+
+ServerSession::~ServerSession()
+{
+    close();
 }
 
 bool ServerSession::isRemote() const
@@ -22,7 +29,7 @@ std::string ServerSession::serverKey() const
     return m_address + ":" + std::to_string(m_port);
 }
 
-ServerSessionOutcome ServerSession::open(const std::string& user, const std::string& password) const
+ServerSessionOutcome ServerSession::open(const std::string& user, const std::string& password)
 {
     using appserver::ConnectionError;
     ServerSessionOutcome outcome;
@@ -38,7 +45,10 @@ ServerSessionOutcome ServerSession::open(const std::string& user, const std::str
         switch (error.reason()) {
         case ConnectionError::Reason::Refused:
             outcome.status = ServerSessionOutcome::Status::Refused;
-            outcome.message = "应用服务器 " + server + " 拒绝了登录：用户代号或密码不正确。";
+            // Too many failed logins or a password to change: the server's own words.
+            outcome.message = "应用服务器 " + server + " 拒绝了登录："
+                              + (error.what() == std::string_view("wrong user or password") ? "用户代号或密码不正确。"
+                                                                                           : std::string(error.what()));
             break;
         case ConnectionError::Reason::Unreachable:
             outcome.message = "无法连接应用服务器 " + server + "（" + std::string(error.what()) + "）。";
@@ -58,8 +68,23 @@ ServerSessionOutcome ServerSession::open(const std::string& user, const std::str
         outcome.message = "无法保存应用服务器 " + server + " 的会话：" + std::string(error.what());
         return outcome;
     }
+    close();
+    m_token = result.token;
     outcome.status = ServerSessionOutcome::Status::Opened;
     return outcome;
+}
+
+void ServerSession::close()
+{
+    if (m_token.empty())
+        return;
+    try {
+        appserver::ServerConnection::logout(m_address, m_port, m_token,
+                                            appserver::ConnectionOptions::fromClientSettings());
+    } catch (const std::exception&) {
+        // Unreachable or already ended: the session expires on its own.
+    }
+    m_token.clear();
 }
 
 } // namespace corvane::shell

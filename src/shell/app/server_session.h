@@ -22,20 +22,29 @@ struct ServerSessionOutcome {
 
 /// The session on a remote application server that the plug-in's connection needs:
 /// after the shell's own login it logs in there with the same user and password and
-/// writes the token (never the password) to the user's session file.
+/// writes the token (never the password) to the user's session file. The shell ends
+/// that session when it exits (close).
 class ServerSession {
 public:
     explicit ServerSession(const ShellEnvironment& environment);
+    /// Closes the session.
+    ~ServerSession();
+    ServerSession(const ServerSession&) = delete;
+    ServerSession& operator=(const ServerSession&) = delete;
 
     /// False for the in-process server ("127.0.0.1").
     bool isRemote() const;
     /// "address:port", as the session file names the server.
     std::string serverKey() const;
-    ServerSessionOutcome open(const std::string& user, const std::string& password) const;
+    ServerSessionOutcome open(const std::string& user, const std::string& password);
+    /// Logs the session opened last out of the server; nothing when none is open. A
+    /// server that cannot be reached is left alone (the session then ends by expiry).
+    void close();
 
 private:
     std::string m_address;
     int m_port = 0;
+    std::string m_token;
 };
 
 } // namespace corvane::shell

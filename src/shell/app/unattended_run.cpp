@@ -111,7 +111,7 @@ int runUnattended(const ShellOptions& options, std::ostream& out, std::ostream& 
         ErpDatabases databases(environment.services.database);
         LoginService service(databases);
         LoginDialog login(service, defaults);
-        const ServerSession remote(environment);
+        ServerSession remote(environment);
         login.setServerSession(&remote);
         login.passwordEdit()->setText(QString::fromStdString(readPasswordFile(*options.passwordFile)));
         login.show();

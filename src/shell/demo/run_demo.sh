@@ -82,7 +82,8 @@ cp -r "$top/data/help" "$client/help"
 
 "$build/src/erpdb/corvane-erpdb" seed --db DEMO --config "$server/CorvaneS.ini"
 
-# The seeded demo password of user 796 (its own code), in a file only this user reads.
+# The demo user's known password 796 (every other seeded user has a random one), in a
+# file only this user reads.
 ( umask 077; printf '796\n' > "$demo/demo-password" )
 
 cat > "$demo/batch-job.json" <<'JSON'

@@ -9,11 +9,16 @@
 #include "shell/services/erp_databases.h"
 #include "shell/ui/help_window.h"
 
+#include "appserver/client/server_connection.h"
+#include "appserver/client/session_credentials.h"
+#include "erpdb/company_data.h"
+#include "erpdb/connection.h"
 #include "erpdb/database.h"
 #include "support/server_process.h"
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -45,6 +50,60 @@ TEST(LoginDialog, RefusedThenAccepted)
     EXPECT_FALSE(dialog.outcome().userName.empty());
 }
 
+// A password that an administrator set (corvane-erpdb set-password) is changed in the
+// dialog before the login goes through: typed and confirmed by real key events.
+TEST(LoginDialog, APasswordSetByAnAdministratorIsChangedFirst)
+{
+    ShellInstallation installation;
+    ErpDatabases databases(installation.environment().services.database);
+    erpdb::Connection& db = databases.get("DEMO").connection();
+    erpdb::setUserPassword(db, "102", "given", 1000, erpdb::PasswordSetBy::Administrator);
+    LoginService service(databases);
+    LoginDialog dialog(service, {"102", "", "DEMO", "DEMO"});
+    dialog.show();
+    const auto enter = [&](QLineEdit* edit, const char* text) {
+        edit->clear();
+        QTest::keyClicks(edit, text);
+    };
+
+    enter(dialog.passwordEdit(), "given");
+    QTest::keyClick(dialog.passwordEdit(), Qt::Key_Return);
+    ASSERT_TRUE(dialog.changingPassword()) << dialog.errorText().toStdString();
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_TRUE(dialog.newPasswordEdit()->isVisible());
+    EXPECT_EQ(dialog.errorText(), "登录失败：密码由管理员设置，须先更改：请输入新密码并确认。");
+
+    struct {
+        const char* desc;
+        const char* chosen;
+        const char* confirmed;
+        const char* error;
+    } refused[] = {
+        {"confirmation differs", "chosen one", "chosen two", "登录失败：两次输入的新密码不一致。"},
+        {"the old password again", "given", "given", "登录失败：新密码不能为空，也不能与原密码或用户代号相同。"},
+        {"the user's code", "102", "102", "登录失败：新密码不能为空，也不能与原密码或用户代号相同。"},
+        {"nothing", "", "", "登录失败：新密码不能为空，也不能与原密码或用户代号相同。"},
+    };
+    for (const auto& c : refused) {
+        enter(dialog.newPasswordEdit(), c.chosen);
+        enter(dialog.confirmPasswordEdit(), c.confirmed);
+        QTest::keyClick(dialog.confirmPasswordEdit(), Qt::Key_Return);
+        EXPECT_TRUE(dialog.changingPassword()) << c.desc;
+        EXPECT_NE(dialog.result(), QDialog::Accepted) << c.desc;
+        EXPECT_EQ(dialog.errorText().toStdString(), c.error) << c.desc;
+        EXPECT_TRUE(erpdb::checkUserPassword(db, "102", "given")) << c.desc;
+    }
+
+    enter(dialog.newPasswordEdit(), "chosen one");
+    enter(dialog.confirmPasswordEdit(), "chosen one");
+    QTest::keyClick(dialog.confirmPasswordEdit(), Qt::Key_Return);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted) << dialog.errorText().toStdString();
+    EXPECT_FALSE(dialog.changingPassword());
+    EXPECT_FALSE(erpdb::checkUserPassword(db, "102", "given"));
+    EXPECT_TRUE(erpdb::checkUserPassword(db, "102", "chosen one"));
+    EXPECT_FALSE(erpdb::activeUserPassword(db, "102")->mustChange);
+}
+
 // A remote application server: the accepted login also opens its session, and a session
 // that does not open keeps the dialog up with the reason.
 TEST(LoginDialog, OpensTheRemoteServerSession)
@@ -64,7 +123,7 @@ TEST(LoginDialog, OpensTheRemoteServerSession)
     // Nothing listens on port 1.
     ShellEnvironment unreachable = environment;
     unreachable.appServerPort = 1;
-    const ServerSession missing(unreachable);
+    ServerSession missing(unreachable);
     dialog.setServerSession(&missing);
     dialog.passwordEdit()->setText("796");
     EXPECT_FALSE(dialog.attempt());
@@ -73,13 +132,28 @@ TEST(LoginDialog, OpensTheRemoteServerSession)
         << dialog.errorText().toStdString();
     EXPECT_FALSE(std::filesystem::exists(sessionFile));
 
-    const ServerSession remote(environment);
+    ServerSession remote(environment);
     ASSERT_TRUE(remote.isRemote());
     dialog.setServerSession(&remote);
     dialog.passwordEdit()->setText("796");
     ASSERT_TRUE(dialog.attempt()) << dialog.errorText().toStdString();
     EXPECT_NE(test::TempDir::read(sessionFile).find("[Session localhost:" + std::to_string(server.port()) + "]"),
               std::string::npos);
+
+    // The shell logs out when it exits: the token of the session file is refused from then on.
+    const auto token = appserver::SessionCredentials::token("localhost", server.port(), sessionFile);
+    ASSERT_TRUE(token);
+    const auto connectWithToken = [&] {
+        appserver::ConnectionOptions options;
+        options.token = *token;
+        appserver::ServerConnection connection(options);
+        connection.setAddress("localhost");
+        connection.setPort(server.port());
+        connection.open();
+    };
+    EXPECT_NO_THROW(connectWithToken());
+    remote.close();
+    EXPECT_THROW(connectWithToken(), appserver::ConnectionError);
 
     environment.appServerAddress = "127.0.0.1";
     EXPECT_EQ(ServerSession(environment).open("796", "796").status, ServerSessionOutcome::Status::NotNeeded)
