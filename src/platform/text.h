@@ -31,6 +31,10 @@ std::string_view trimmedControls(std::string_view text);
 
 // Two rules of reading a whole number.
 
+/// The text as character data of HTML or XML: "&", "<", ">", '"' and "'" written as
+/// references, so that it can stand in an element or a quoted attribute.
+std::string escapeMarkup(std::string_view text);
+
 /// A whole number as the old toolkit reads one: blanks around it, an optional sign, then
 /// decimal digits or, after "$" or "0x", hexadecimal ones; nullopt for anything else or a
 /// number outside 64 bits.

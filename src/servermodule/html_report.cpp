@@ -1,5 +1,7 @@
 #include "servermodule/html_report.h"
 
+#include "platform/text.h"
+
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -106,19 +108,7 @@ std::string blocks(const ReportDocument& document)
 
 std::string escapeHtml(std::string_view text)
 {
-    std::string out;
-    out.reserve(text.size());
-    for (const char c : text) {
-        switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        case '\'': out += "&#39;"; break;
-        default: out += c;
-        }
-    }
-    return out;
+    return platform::escapeMarkup(text);
 }
 
 std::string htmlReport(const ReportDocument& document)

@@ -29,8 +29,6 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <thread>
 
@@ -58,13 +56,7 @@ protected:
     }
 
     /// The run array the recording module was handed.
-    Variant recordedRun() const
-    {
-        std::ifstream in(recordFile);
-        std::stringstream text;
-        text << in.rdbuf();
-        return variantFromJson(text.str());
-    }
+    Variant recordedRun() const { return variantFromJson(TempDir::read(recordFile)); }
 
     erpdb::Database& database()
     {

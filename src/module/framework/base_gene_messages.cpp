@@ -160,7 +160,7 @@ int TfrmBaseGene::ShowMessageDialog(const std::string& text, MsgDlgType kind, to
     if (UICodePage() != "437") {
         for (const auto& [button, label] : ButtonCaptions)
             if (buttons.has(button))
-                box.captions[button] = KwConverter() ? KwConverter()->ToUIValue(Variant(label)).toText() : label;
+                box.captions[button] = ToUIText(label);
     }
     toolkit::Font font;
     TCodeConverter::ApplyCodePageFont(UIKind(), font);

@@ -142,6 +142,11 @@ const toolkit::ComponentRegistry& TKWForm::componentClasses() const
     return classes;
 }
 
+std::string TKWForm::ToUIText(const std::string& text) const
+{
+    return m_converter->ToUIValue(Variant(text)).toText();
+}
+
 std::string TKWForm::GetLocalText(const std::string& section, const std::string& key, bool convertDefault,
                                   const std::string& defaultText) const
 {

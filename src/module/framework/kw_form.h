@@ -50,6 +50,8 @@ public:
     std::uint8_t UIKind() const { return m_converter->UIKind(); }
     std::uint8_t DBKind() const { return m_converter->DBKind(); }
 
+    /// A text in the interface's code page and script (the converter's ToUIValue).
+    std::string ToUIText(const std::string& text) const;
     /// The text stored for key in the language file section + ".Lng", else the default
     /// (first passed through ToUIValue when convertDefault is set).
     std::string GetLocalText(const std::string& section, const std::string& key, bool convertDefault,

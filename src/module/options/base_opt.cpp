@@ -117,21 +117,6 @@ std::string storedProperty(Control& control)
     return {};
 }
 
-std::string xmlEscaped(const std::string& text)
-{
-    std::string out;
-    for (const char c : text) {
-        switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        default: out += c;
-        }
-    }
-    return out;
-}
-
 } // namespace
 
 TfrmBaseOpt::TfrmBaseOpt(Component* owner)
@@ -402,7 +387,7 @@ std::string TfrmBaseOpt::GetWorkstationName()
 
 std::string TfrmBaseOpt::DefaultNotifyXml(const std::string& userID)
 {
-    return "<?xml version=\"1.0\" encoding=\"GB2312\"?><Root><R1 ID=\"" + xmlEscaped(userID)
+    return "<?xml version=\"1.0\" encoding=\"GB2312\"?><Root><R1 ID=\"" + platform::escapeMarkup(userID)
            + "\" Name=\"\" Type=\"5\" Msg=\"YNN\"/></Root>";
 }
 

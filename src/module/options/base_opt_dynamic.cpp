@@ -37,6 +37,18 @@ schedule::DateRule untickedRule(toolkit::ComboBox* unit, toolkit::ComboBox* oper
     return rule;
 }
 
+// The indexes of the option caption entries [caption, control name] that name the control.
+std::vector<std::int32_t> captionIndexesOf(const Variant& captions, const std::string& name)
+{
+    std::vector<std::int32_t> indexes;
+    for (std::int32_t i = captions.lowBound(); i <= captions.highBound(); ++i) {
+        const Variant& pair = captions.at(i);
+        if (pair.isArray() && pair.bounds(1).count() >= 2 && scalarText(pair.at(pair.lowBound() + 1)) == name)
+            indexes.push_back(i);
+    }
+    return indexes;
+}
+
 int spinNumber(const TKwSpinEdit* spin)
 {
     if (!spin)
@@ -70,12 +82,9 @@ void TfrmBaseOpt::listDynamicFields()
             DynamicFields.push_back(entry.text());
         } else if (dynamic_cast<toolkit::Edit*>(control)) {
             entry.begin = untickedRule(cboDay1, cboDay2);
-            for (std::int32_t i = captions.lowBound(); i <= captions.highBound(); ++i) {
-                const Variant& pair = captions.at(i);
-                if (pair.isArray() && pair.bounds(1).count() >= 2 && scalarText(pair.at(pair.lowBound() + 1)) == entry.name) {
-                    cbocondition->items().add(scalarText(pair.at(pair.lowBound())));
-                    DynamicFields.push_back(entry.text());
-                }
+            for (const std::int32_t i : captionIndexesOf(captions, entry.name)) {
+                cbocondition->items().add(scalarText(captions.at(i).at(captions.at(i).lowBound())));
+                DynamicFields.push_back(entry.text());
             }
         }
     };
@@ -266,12 +275,7 @@ Variant TfrmBaseOpt::dynamicFieldArray(const Variant& captions) const
         std::string entry = DynamicFields[static_cast<std::size_t>(i)];
         const auto parsed = schedule::RelativeDateEntry::parse(entry);
         const std::string name = parsed ? parsed->name : std::string();
-        std::vector<std::int32_t> matches;
-        for (std::int32_t j = captions.lowBound(); j <= captions.highBound(); ++j) {
-            const Variant& pair = captions.at(j);
-            if (pair.isArray() && pair.bounds(1).count() >= 2 && scalarText(pair.at(pair.lowBound() + 1)) == name)
-                matches.push_back(j);
-        }
+        const std::vector<std::int32_t> matches = captionIndexesOf(captions, name);
         const std::size_t occurrence = seen[name]++;
         if (!matches.empty())
             entry += "\x03" + std::to_string(matches[occurrence < matches.size() ? occurrence : 0]);

@@ -3,7 +3,6 @@
 
 #include "module/env/codepage_routines.h"
 #include "module/framework/late_bound.h"
-#include "module/l10n/code_converter.h"
 #include "module/options/running_win_c.h"
 #include "platform/text.h"
 
@@ -55,8 +54,7 @@ std::string TfrmBaseRpt::ReportKey(const std::string& jobNumber)
 void TfrmBaseRpt::showFailedReason()
 {
     const std::string text = GetLocalText("TfrmBaseRpt", "sFailedReason", false, "产生报表失败! 原因: ") + "\r" + MessageTexts;
-    const std::string shown = KwConverter() ? KwConverter()->ToUIValue(Variant(text)).toText() : text;
-    ShowMessageBox(shown, toolkit::MsgDlgType::Error, {toolkit::MsgDlgBtn::OK});
+    ShowMessageBox(ToUIText(text), toolkit::MsgDlgType::Error, {toolkit::MsgDlgBtn::OK});
 }
 
 void TfrmBaseRpt::btnQueryClick(Component&)
@@ -89,8 +87,7 @@ void TfrmBaseRpt::btnQueryClick(Component&)
     std::string remaining = MessageTexts;
     remaining.erase(std::remove(remaining.begin(), remaining.end(), ';'), remaining.end());
     if (!platform::trimmed(remaining).empty()) {
-        const std::string shown = KwConverter() ? KwConverter()->ToUIValue(Variant(MessageTexts)).toText() : MessageTexts;
-        ShowMessageBox(shown, toolkit::MsgDlgType::Information, {toolkit::MsgDlgBtn::OK});
+        ShowMessageBox(ToUIText(MessageTexts), toolkit::MsgDlgType::Information, {toolkit::MsgDlgBtn::OK});
     }
 }
 

@@ -13,7 +13,6 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 namespace corvane::module {
@@ -21,14 +20,6 @@ namespace {
 
 using test::ScopedEnv;
 using test::TempDir;
-
-std::string readFile(const std::filesystem::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 class NewFileCheckTest : public ::testing::Test {
 protected:
@@ -93,7 +84,7 @@ TEST_F(NewFileCheckTest, ANewerModuleIsFetchedFromThePackageFolder)
 {
     const NewFileResult result = CheckNewFile(fileList(serverFolder.string() + "/", serverSha()), localFile.string(), {});
     EXPECT_TRUE(result.current) << result.message;
-    EXPECT_EQ(readFile(localFile), "new module");
+    EXPECT_EQ(TempDir::read(localFile), "new module");
     EXPECT_TRUE(std::filesystem::is_empty(dir.path() / "tmp")) << "the private temporary folder is gone";
 
     // Current now: nothing is fetched again.
@@ -104,10 +95,10 @@ TEST_F(NewFileCheckTest, ANewerModuleIsFetchedFromThePackageFolder)
 TEST_F(NewFileCheckTest, ANewerModuleIsFetchedOverHttp)
 {
     test::HttpStandIn server;
-    server.serve("banklists.so.zip", readFile(serverFolder / "banklists.so.zip"));
+    server.serve("banklists.so.zip", TempDir::read(serverFolder / "banklists.so.zip"));
     const NewFileResult result = CheckNewFile(fileList(server.address("/files/"), serverSha()), localFile.string(), {});
     EXPECT_TRUE(result.current) << result.message;
-    EXPECT_EQ(readFile(localFile), "new module");
+    EXPECT_EQ(TempDir::read(localFile), "new module");
 }
 
 TEST_F(NewFileCheckTest, WhatIsNotTheListedFileIsRefused)
@@ -136,7 +127,7 @@ TEST_F(NewFileCheckTest, WhatIsNotTheListedFileIsRefused)
         const NewFileResult result = CheckNewFile(fileList(serverFolder.string() + "/", sha), localFile.string(), {});
         EXPECT_FALSE(result.current) << c.desc;
         EXPECT_NE(result.message.find(c.message), std::string::npos) << c.desc << ": " << result.message;
-        EXPECT_EQ(readFile(localFile), "old module") << c.desc << ": the local module is untouched";
+        EXPECT_EQ(TempDir::read(localFile), "old module") << c.desc << ": the local module is untouched";
         EXPECT_FALSE(std::filesystem::exists(dir.path() / "escaped.so")) << c.desc;
     }
 }
@@ -147,7 +138,7 @@ TEST_F(NewFileCheckTest, TheMachinesSwitchAndRetries)
     for (const char* off : {"0", "", " 2 "}) {
         setGoAhead(off);
         EXPECT_TRUE(CheckNewFile(list, localFile.string(), {}).current) << "updating off: used as it is";
-        EXPECT_EQ(readFile(localFile), "old module");
+        EXPECT_EQ(TempDir::read(localFile), "old module");
     }
 
     // Blanks around "1" switch it on. A failed download asks; Retry tries again.
@@ -163,7 +154,7 @@ TEST_F(NewFileCheckTest, TheMachinesSwitchAndRetries)
     const NewFileResult result = CheckNewFile(list, localFile.string(), retry);
     EXPECT_TRUE(result.current) << result.message;
     EXPECT_EQ(asked, 1);
-    EXPECT_EQ(readFile(localFile), "new module");
+    EXPECT_EQ(TempDir::read(localFile), "new module");
 }
 
 TEST(FileListReading, BothFormsGiveTheSameValues)
