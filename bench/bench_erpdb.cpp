@@ -176,7 +176,7 @@ void BM_Lookup_AllInstitutionsChosen(benchmark::State& state)
     for (std::size_t i = 0; i < all.size(); ++i)
         all[i] = i;
     for (auto _ : state) {
-        shell::LookupData data(databases, request);
+        shell::LookupData data(databases, request, {"796", "BANKLIST"});
         benchmark::DoNotOptimize(data.answer(all));
     }
 }

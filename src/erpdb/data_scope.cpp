@@ -3,6 +3,7 @@
 #include "erpdb/sql_text.h"
 #include "platform/text.h"
 
+#include <algorithm>
 #include <charconv>
 
 namespace corvane::erpdb {
@@ -65,6 +66,17 @@ DataScope DataScope::ofRights(std::string_view mode, std::string_view commaSepar
     for (const std::string& value : values)
         text += value + Separator;
     return parse(text);
+}
+
+bool DataScope::within(const DataScope& outer) const
+{
+    if (outer.m_mode == Mode::Everything || m_mode == Mode::Nothing)
+        return true;
+    if (m_mode != outer.m_mode)
+        return false;
+    return std::all_of(m_values.begin(), m_values.end(), [&](const std::string& value) {
+        return std::find(outer.m_values.begin(), outer.m_values.end(), value) != outer.m_values.end();
+    });
 }
 
 void DataScope::narrowInstitutions(std::string& sql, Params& params, std::string_view alias) const

@@ -25,12 +25,18 @@ public:
     enum class Mode { Everything, Kinds, Codes, Nothing };
 
     static DataScope everything() { return DataScope(Mode::Everything, {}); }
+    static DataScope nothing() { return DataScope(Mode::Nothing, {}); }
     static DataScope parse(std::string_view text);
     /// The scope of a permission record: its mode and its comma-separated values.
     static DataScope ofRights(std::string_view mode, std::string_view commaSeparatedValues);
 
     Mode mode() const { return m_mode; }
     const std::vector<std::string>& values() const { return m_values; }
+
+    /// True when every institution this scope admits is admitted by `outer` as well,
+    /// judged from the scopes alone: a scope by codes never lies inside one by kinds
+    /// (nor the other way round) without reading the institutions.
+    bool within(const DataScope& outer) const;
 
     /// Appends " AND ..." narrowing the institutions table under `alias` to the scope,
     /// its values as parameters after those already in `params`.

@@ -87,6 +87,18 @@ std::optional<ProgramRights> programRights(Connection& connection, std::string_v
     return ProgramRights{rows.text(0, 0), rows.text(0, 1), rows.text(0, 2), rows.text(0, 3)};
 }
 
+std::vector<ProgramRights> allProgramRights(Connection& connection, std::string_view user)
+{
+    const ResultSet rows = connection.query(
+        "SELECT p.program_code, p.rights, p.scope_mode, p.scope_values FROM program_permissions p"
+        " JOIN users u ON u.user_id = p.user_id WHERE p.user_id = $1 AND u.active = 'Y' ORDER BY p.program_code",
+        {text(user)});
+    std::vector<ProgramRights> all;
+    for (std::size_t i = 0; i < rows.rows.size(); ++i)
+        all.push_back({rows.text(i, 0), rows.text(i, 1), rows.text(i, 2), rows.text(i, 3)});
+    return all;
+}
+
 std::optional<std::string> userName(Connection& connection, std::string_view user)
 {
     const ResultSet rows = connection.query("SELECT name FROM users WHERE user_id = $1", {text(user)});

@@ -46,6 +46,8 @@ struct ProgramRights {
     std::string scopeValues; ///< comma-separated
 };
 std::optional<ProgramRights> programRights(Connection& connection, std::string_view user, std::string_view program);
+/// Every rights row of an active user (none for an unknown or deactivated user).
+std::vector<ProgramRights> allProgramRights(Connection& connection, std::string_view user);
 /// The user's name, or nullopt for an unknown user.
 std::optional<std::string> userName(Connection& connection, std::string_view user);
 

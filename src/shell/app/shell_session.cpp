@@ -16,9 +16,12 @@ ShellSession::ShellSession(ShellEnvironment environment, LoginParams login)
 
 ShellSession::~ShellSession() = default;
 
-Variant ShellSession::managerVariant() const
+Variant ShellSession::managerVariant(const std::string& program)
 {
-    return Variant(std::static_pointer_cast<Dispatch>(m_manager));
+    auto& manager = m_programManagers[program];
+    if (!manager)
+        manager = std::make_shared<ManagerObject>(m_manager->sharedContext(), program);
+    return Variant(std::static_pointer_cast<Dispatch>(manager));
 }
 
 std::unique_ptr<ProgramRunner> ShellSession::startProgram(const ProgramEntry& program, ProgramRunner::EventSink events)
@@ -34,7 +37,7 @@ std::unique_ptr<ProgramRunner> ShellSession::startProgram(const ProgramEntry& pr
     auto& library = m_libraries[*file];
     if (!library)
         library = PluginLibrary::load(*file);
-    return std::make_unique<ProgramRunner>(library, managerVariant(), std::move(events));
+    return std::make_unique<ProgramRunner>(library, managerVariant(program.code), std::move(events));
 }
 
 } // namespace corvane::shell

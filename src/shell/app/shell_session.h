@@ -13,8 +13,9 @@ namespace corvane::shell {
 class ManagerObject;
 class PluginLibrary;
 
-/// A logged-in shell: the installation, the login, the manager object the plug-ins get
-/// in HostObject, and the programs the user may run.
+/// A logged-in shell: the installation, the login, the manager objects the plug-ins get
+/// in HostObject (one per program, sharing one context, so each program's lookups keep
+/// to that program's data scope), and the programs the user may run.
 class ShellSession {
 public:
     ShellSession(ShellEnvironment environment, LoginParams login);
@@ -22,8 +23,10 @@ public:
 
     const ShellEnvironment& environment() const { return m_environment; }
     const LoginParams& login() const { return m_login; }
+    /// The session's manager, serving no particular program.
     ManagerObject& manager() { return *m_manager; }
-    Variant managerVariant() const;
+    /// The manager a program's form gets.
+    Variant managerVariant(const std::string& program);
     const std::vector<ProgramEntry>& programs() const { return m_programs; }
 
     /// The plug-in of a program loaded and a controller made; raises PluginError when the
@@ -39,6 +42,7 @@ private:
     std::shared_ptr<ManagerObject> m_manager;
     std::vector<ProgramEntry> m_programs;
     std::map<std::filesystem::path, std::shared_ptr<PluginLibrary>> m_libraries;
+    std::map<std::string, std::shared_ptr<ManagerObject>> m_programManagers;
 };
 
 } // namespace corvane::shell

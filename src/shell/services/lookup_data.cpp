@@ -1,6 +1,7 @@
 #include "shell/services/lookup_data.h"
 
 #include "shell/services/erp_databases.h"
+#include "shell/services/granted_scope.h"
 #include "shell/services/services_context.h"
 
 #include "erpdb/records.h"
@@ -9,8 +10,8 @@
 
 namespace corvane::shell {
 
-LookupData::LookupData(ErpDatabases& databases, LookupRequest request)
-    : m_databases(databases), m_request(std::move(request))
+LookupData::LookupData(ErpDatabases& databases, LookupRequest request, LookupViewer viewer)
+    : m_databases(databases), m_request(std::move(request)), m_viewer(std::move(viewer))
 {
     if (!erpdb::hasLookup(m_request.table, m_request.kind))
         throw DispatchError("no lookup window for table \"" + m_request.table.substr(0, 40) + "\" kind \""
@@ -31,9 +32,10 @@ void LookupData::load()
     query.kind = m_request.kind;
     query.filter = m_request.filter;
     query.search = m_search;
-    query.scope = erpdb::DataScope::parse(m_request.baseLimited);
     try {
-        m_rows = erpdb::lookupRows(m_databases.get(m_request.dbName).connection(), query);
+        auto& connection = m_databases.get(m_request.dbName).connection();
+        query.scope = grantedScope(connection, m_viewer.userId, m_viewer.program, m_request.baseLimited);
+        m_rows = erpdb::lookupRows(connection, query);
     } catch (const erpdb::DbError& error) {
         throw DispatchError(error.what());
     }

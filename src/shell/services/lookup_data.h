@@ -14,14 +14,21 @@ namespace corvane::shell {
 
 class ErpDatabases;
 
+/// Who looks: the session's user and the program whose form asks ("" when unknown).
+/// They, not the request's own user and scope elements, decide the data scope.
+struct LookupViewer {
+    std::string userId;
+    std::string program;
+};
+
 /// The data side of a lookup window: the rows offered for a request's table, kind,
-/// filter and data scope (erpdb/records.h lists the columns), a search that narrows
+/// filter and data scope (granted_scope.h; erpdb/records.h lists the columns), a search that narrows
 /// them while the dialog is open, where the dialog starts, and the answer it returns.
 class LookupData {
 public:
     /// Raises DispatchError for a table and kind without a lookup list or a database
     /// that does not exist.
-    LookupData(ErpDatabases& databases, LookupRequest request);
+    LookupData(ErpDatabases& databases, LookupRequest request, LookupViewer viewer);
 
     const LookupRequest& request() const { return m_request; }
     const erpdb::ResultSet& rows() const { return m_rows; }
@@ -46,6 +53,7 @@ private:
 
     ErpDatabases& m_databases;
     LookupRequest m_request;
+    LookupViewer m_viewer;
     std::string m_search;
     erpdb::ResultSet m_rows;
 };

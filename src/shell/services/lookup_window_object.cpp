@@ -16,8 +16,8 @@ bool isEightDigits(const std::string& text)
 
 } // namespace
 
-LookupWindowObject::LookupWindowObject(std::shared_ptr<ServicesContext> context)
-    : DispatchObject("VantorWorkCenter.F2Window"), m_context(std::move(context))
+LookupWindowObject::LookupWindowObject(std::shared_ptr<ServicesContext> context, std::string program)
+    : DispatchObject("VantorWorkCenter.F2Window"), m_context(std::move(context)), m_program(std::move(program))
 {
     addMethod("F2GetData", [this](std::vector<Variant>& args) {
         expectArgs("F2GetData", args, 1);
@@ -35,7 +35,7 @@ LookupWindowObject::LookupWindowObject(std::shared_ptr<ServicesContext> context)
 
 Variant LookupWindowObject::F2GetData(const Variant& request)
 {
-    LookupData data(m_context->databases, LookupRequest::parse(request));
+    LookupData data(m_context->databases, LookupRequest::parse(request), {m_context->session.userId, m_program});
     return data.answer(m_context->dialogs->chooseRows(data));
 }
 

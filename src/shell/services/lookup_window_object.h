@@ -12,10 +12,11 @@ struct ServicesContext;
 ///   F2GetData(request) → the chosen rows (LookupData::answer) or Empty;
 ///   ShowInputDay([ROC calendar flag, base date, database]) → eight digits or "";
 ///   GetPhrase(user, database, window) → a phrase or "".
-/// The dialogs themselves are the context's LookupDialogs.
+/// The dialogs themselves are the context's LookupDialogs. The rows offered lie inside
+/// the data scope granted to the session's user for `program` (granted_scope.h).
 class LookupWindowObject : public DispatchObject {
 public:
-    explicit LookupWindowObject(std::shared_ptr<ServicesContext> context);
+    LookupWindowObject(std::shared_ptr<ServicesContext> context, std::string program);
 
     Variant F2GetData(const Variant& request);
     Variant ShowInputDay(const Variant& request);
@@ -23,6 +24,7 @@ public:
 
 private:
     std::shared_ptr<ServicesContext> m_context;
+    std::string m_program;
 };
 
 } // namespace corvane::shell

@@ -36,12 +36,12 @@ int messageNumber(const Variant& number)
 
 } // namespace
 
-ManagerObject::ManagerObject(std::shared_ptr<ServicesContext> context)
+ManagerObject::ManagerObject(std::shared_ptr<ServicesContext> context, std::string program)
     : DispatchObject(ManagerClassName)
     , m_context(std::move(context))
     , m_counter(std::make_shared<CounterObject>(m_context))
-    , m_validator(std::make_shared<ValidatorObject>(m_context))
-    , m_lookupWindow(std::make_shared<LookupWindowObject>(m_context))
+    , m_validator(std::make_shared<ValidatorObject>(m_context, program))
+    , m_lookupWindow(std::make_shared<LookupWindowObject>(m_context, program))
 {
     addMethod("Com_Counter", [this](std::vector<Variant>& args) {
         expectArgs("Com_Counter", args, 0);

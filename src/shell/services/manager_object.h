@@ -26,13 +26,16 @@ class LookupWindowObject;
 /// Bad arguments raise DispatchError.
 class ManagerObject : public DispatchObject {
 public:
-    explicit ManagerObject(std::shared_ptr<ServicesContext> context);
+    /// `program` is the program whose form gets this manager ("" when unknown); its
+    /// validator and lookup window keep to that program's data scope.
+    explicit ManagerObject(std::shared_ptr<ServicesContext> context, std::string program = {});
     ~ManagerObject() override;
 
     /// A manager with its own context.
     static std::shared_ptr<ManagerObject> create(ServicesConfig config, ManagerSession session);
 
     ServicesContext& context() { return *m_context; }
+    const std::shared_ptr<ServicesContext>& sharedContext() const { return m_context; }
 
     std::string GetMessage(const Variant& type, const Variant& number);
     void CallHelp(const Variant& topic);

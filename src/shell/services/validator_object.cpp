@@ -1,5 +1,7 @@
 #include "shell/services/validator_object.h"
 
+#include "shell/services/granted_scope.h"
+
 #include "shell/services/services_context.h"
 
 #include "erpdb/records.h"
@@ -35,8 +37,8 @@ Lookup readArguments(const Variant& table, const Variant& kind, const Variant& d
 
 } // namespace
 
-ValidatorObject::ValidatorObject(std::shared_ptr<ServicesContext> context)
-    : DispatchObject("VantorWorkCenter.Validator"), m_context(std::move(context))
+ValidatorObject::ValidatorObject(std::shared_ptr<ServicesContext> context, std::string program)
+    : DispatchObject("VantorWorkCenter.Validator"), m_context(std::move(context)), m_program(std::move(program))
 {
     addProperty(
         "ProductID", [this] { return Variant(m_productId); },
@@ -67,8 +69,9 @@ std::vector<erpdb::Row> ValidatorObject::find(const Variant& table, const Varian
     auto& database = m_context->databases.get(lookup.dbName);
     std::vector<erpdb::Row> rows;
     try {
-        rows = erpdb::findRecords(database.connection(), lookup.table, lookup.kind, lookup.keys,
-                                  erpdb::DataScope::parse(m_baseLimited));
+        rows = erpdb::findRecords(
+            database.connection(), lookup.table, lookup.kind, lookup.keys,
+            grantedScope(database.connection(), m_context->session.userId, m_program, m_baseLimited));
     } catch (const erpdb::DbError& error) {
         throw DispatchError(error.what());
     }

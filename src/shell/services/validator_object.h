@@ -21,12 +21,13 @@ struct ServicesContext;
 ///     records.
 /// Record shapes by table and kind: erpdb/records.h. Keys are a one-dimensional array of
 /// values, always bound as values. BaseLimited (erpdb::DataScope) narrows the
-/// institutions (CMSMO) found. Not found: false and the out argument Empty. Unknown
+/// institutions (CMSMO) found, inside the scope granted to the session's user for
+/// `program` (granted_scope.h). Not found: false and the out argument Empty. Unknown
 /// table or kind, keys of the wrong shape or count, or a database that does not exist
 /// raise DispatchError. Nothing is written.
 class ValidatorObject : public DispatchObject {
 public:
-    explicit ValidatorObject(std::shared_ptr<ServicesContext> context);
+    ValidatorObject(std::shared_ptr<ServicesContext> context, std::string program);
 
     bool CheckValue(const Variant& table, const Variant& kind, const Variant& dbName, const Variant& keys,
                     Variant& row);
@@ -41,6 +42,7 @@ private:
                                  const Variant& keys, bool allKeys);
 
     std::shared_ptr<ServicesContext> m_context;
+    std::string m_program;
     std::int32_t m_productId = 0;
     std::string m_baseLimited;
 };

@@ -54,7 +54,7 @@ TEST(LookupTableDialog, StartsAtTheControlsTextSearchesAndSorts)
     ShellInstallation installation;
     ErpDatabases databases(installation.environment().services.database);
 
-    LookupData data(databases, institutionRequest("2001", true));
+    LookupData data(databases, institutionRequest("2001", true), {"796", "BANKLIST"});
     LookupTableDialog dialog(data);
     EXPECT_EQ(dialog.searchEdit()->text(), "2001");
     ASSERT_EQ(dialog.table()->rowCount(), 1);
@@ -69,7 +69,7 @@ TEST(LookupTableDialog, StartsAtTheControlsTextSearchesAndSorts)
         << "sorting never mixes up which rows were chosen";
 
     // A text nothing starts with: every row, from the first code not below it.
-    LookupData after(databases, institutionRequest("3000", false));
+    LookupData after(databases, institutionRequest("3000", false), {"796", "BANKLIST"});
     LookupTableDialog start(after);
     EXPECT_TRUE(start.searchEdit()->text().isEmpty());
     EXPECT_EQ(codesOf(after, start.chosenRows()), std::vector<std::string>{"3001"});
@@ -82,7 +82,7 @@ TEST(QtLookupDialogs, CancelPhraseAndDate)
     ErpDatabases databases(installation.environment().services.database);
     QtLookupDialogs dialogs(databases);
 
-    LookupData data(databases, institutionRequest("", true));
+    LookupData data(databases, institutionRequest("", true), {"796", "BANKLIST"});
     dialogs.setShownHook([](QDialog& dialog) {
         dynamic_cast<LookupTableDialog&>(dialog).chooseCodes({"1001"});
         dialog.reject();

@@ -1,6 +1,10 @@
 #include "services_fixture.h"
 
+#include "erpdb/seed.h"
 #include "shell/services/lookup_data.h"
+#include "shell/services/services_context.h"
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -125,6 +129,52 @@ TEST_P(LookupWindowTest, TheDataScopeNarrowsTheOffer)
     EXPECT_TRUE(offered.empty());
     f2(lookupRequest("CMSMO", "02", texts({""}), true, "", "KIND\x03" "x\x03"));
     EXPECT_TRUE(offered.empty());
+}
+
+// The form's scope element is a wish: the database's record of the session's user for
+// the program decides, and a wish may narrow that record but never widen it.
+TEST_P(LookupWindowTest, TheScopeIsTheRecordOfTheUserNotTheFormsWish)
+{
+    const std::string fromKinds1And9 = "KIND\x03" "2\x03" "1\x03" "9\x03";
+    struct {
+        const char* user;
+        const char* program;
+        std::string declared;
+        std::vector<std::string> offered;
+    } cases[] = {
+        {"205", "BANKLIST", "", {"1001", "2001"}},
+        {"205", "BANKLIST", "CODE\x03" "3\x03" "1001\x03" "9004\x03" "2001\x03", {"1001", "2001"}},
+        {"205", "BANKLIST", "CODE\x03" "1\x03" "2001\x03", {"2001"}},
+        {"205", "BANKLIST", fromKinds1And9, {"1001", "2001"}},
+        {"205", "PAYROLL", "", {}},
+        {"205", "", "CODE\x03" "1\x03" "2001\x03", {"2001"}},
+        {"205", "", "", {}},
+        {"999", "BANKLIST", "", {}},
+        {"796", "BANKLIST", "CODE\x03" "2\x03" "1001\x03" "9004\x03", {"1001", "9004"}},
+    };
+    const auto shared = managerObject().sharedContext();
+    for (const auto& c : cases) {
+        auto context = std::make_shared<shell::ServicesContext>(
+            shared->config, shell::ManagerSession{c.user, erpdb::DemoCompany, dbName()});
+        context->dialogs = shared->dialogs;
+        const Variant manager(std::shared_ptr<Dispatch>(std::make_shared<shell::ManagerObject>(context, c.program)));
+        std::vector<std::string> offered;
+        dialogs().onShow = [&](shell::LookupData& data) {
+            for (std::size_t i = 0; i < data.rows().rows.size(); ++i)
+                offered.push_back(data.rows().text(i, 0));
+        };
+        Variant request = lookupRequest("CMSMO", "02", texts({""}), true, "", c.declared);
+        request.at(18) = Variant("796"); // the request's own user element decides nothing
+        invokeMember(invokeMember(manager, "Com_F2Window"), "F2GetData", {request});
+        EXPECT_EQ(offered, c.offered) << c.user << " " << c.program << " " << c.declared;
+
+        const Variant validator = invokeMember(manager, "Com_Validator");
+        setMember(validator, "BaseLimited", Variant(c.declared));
+        Variant row;
+        EXPECT_EQ(callValidator(validator, "CheckValue", "CMSMO", "02", dbName(), texts({"9004"}), row),
+                  std::find(c.offered.begin(), c.offered.end(), "9004") != c.offered.end())
+            << "the validator keeps to the same scope: " << c.user << " " << c.program;
+    }
 }
 
 TEST_P(LookupWindowTest, BadRequestsAreClearErrors)
