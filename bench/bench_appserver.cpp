@@ -146,7 +146,8 @@ void BM_PlainInsertsOfTheSameRows(benchmark::State& state)
                           .programType = "R", .serverClass = "BANKLISTS.Class1", .generationMode = 0, .runAt = {},
                           .notifyXml = {}, .workstation = {}, .reportKey = {}, .conditions = variantToJson(conditions()),
                           .status = "queued", .message = {}, .createdAt = "2024-05-15 12:00:00",
-                          .updatedAt = "2024-05-15 12:00:00", .finishedAt = {}};
+                          .updatedAt = "2024-05-15 12:00:00", .finishedAt = {},
+                          .nextRunAt = "2024-05-15 12:00:00", .runCount = 0};
     std::int64_t serial = 0;
     for (auto _ : state) {
         row.requestNo = std::to_string(++serial);

@@ -17,15 +17,9 @@ const Variant& entry(const Variant& environment, int number)
 
 } // namespace
 
-std::string JobConditions::initialStatus() const
+std::string JobConditions::firstRunAt(const std::string& now) const
 {
-    if (periodic)
-        return "periodic";
-    switch (generationMode) {
-    case 1: return "immediate";
-    case 2: return "timed";
-    default: return "queued";
-    }
+    return (generationMode == 2 || periodic) && !runAt.empty() ? runAt : now;
 }
 
 JobConditions readJobConditions(const Variant& conditions)

@@ -24,8 +24,10 @@ struct JobConditions {
     bool periodic = false;           ///< five elements: schedule and dynamic fields
     std::string text;                ///< the whole array, Variant text form
 
-    /// The state a new request starts in: "queued", "immediate", "timed" or "periodic".
-    std::string initialStatus() const;
+    /// When the job runner first runs the job: at once for the job queue and immediate
+    /// jobs, at the requested time for a job at a time and a periodic job (whose run time
+    /// the form sets to its first run); `now` when that time is missing.
+    std::string firstRunAt(const std::string& now) const;
 };
 
 /// A stored condition array holds at most this many bytes in its text form, and its

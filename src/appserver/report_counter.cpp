@@ -1,6 +1,7 @@
 #include "appserver/report_counter.h"
 
 #include "appserver/call_arguments.h"
+#include "appserver/in_transaction.h"
 #include "appserver/job_conditions.h"
 #include "appserver/limits.h"
 #include "appserver/submission_rights.h"
@@ -17,27 +18,6 @@ namespace {
 
 const char* const SchemeFields[] = {"NCONDITION", "CREATOR", "PROGRAMME", "CREATE_DATE", "SCONDITION", "VCONDITION"};
 const char* const SchemeIndexFields[] = {"NCONDITION", "CREATOR", "PROGRAMME"};
-
-/// Runs `body` on a leased connection inside one transaction, committed when the body
-/// returns; a database failure closes the connection instead of pooling it again.
-template<typename Body>
-auto inTransaction(DatabasePool::Lease lease, erpdb::TransactionKind kind, Body body)
-{
-    try {
-        erpdb::Transaction transaction(lease.connection(), kind);
-        if constexpr (std::is_void_v<decltype(body(lease.connection()))>) {
-            body(lease.connection());
-            transaction.commit();
-        } else {
-            auto result = body(lease.connection());
-            transaction.commit();
-            return result;
-        }
-    } catch (const erpdb::DbError&) {
-        lease.discard();
-        throw;
-    }
-}
 
 /// A new scheme name: not blank, at most 20 bytes in GBK.
 std::string schemeName(const Variant& value, std::string_view what)
@@ -83,6 +63,10 @@ ReportCounter::ReportCounter(std::shared_ptr<ServerContext> context, std::option
     addRaisingMethod("ReadDataSet", 1, [this](auto& args) {
         return dataSetVariant(readDataSet(detail::textValue(args[0], "the provider", MaxNameBytes)));
     });
+    addRaisingMethod("ListRequests", 1, [this](auto& args) { return listRequests(args); });
+    addRaisingMethod("RequestDetail", 1, [this](auto& args) { return requestDetail(args); });
+    addRaisingMethod("RerunRequest", 1, [this](auto& args) { return rerunRequest(args); });
+    addErrorTextMethod("CancelRequest", 1, [this](auto& args) { cancelRequest(args); });
     addMethod("ErrorDescript", [this](std::vector<Variant>& args) {
         expectArgs("ErrorDescript", args, 0);
         return Variant(lastError());
@@ -358,13 +342,17 @@ Variant ReportCounter::submit(const Variant& conditions, const std::string* work
             r.workstation = workstation ? *workstation : std::string();
             r.reportKey = r.requestNo.substr(0, 8) + "0001";
             r.conditions = job.text;
-            r.status = workstation ? "registered" : job.initialStatus();
+            // A run registered from a workstation runs there; every other job is the runner's.
+            r.status = workstation ? "registered" : "queued";
+            r.nextRunAt = workstation ? std::string() : job.firstRunAt(now);
             r.createdAt = now;
             r.updatedAt = now;
             erpdb::insertJobRequest(c, r);
             return r.requestNo;
         });
     log(member, "request=" + number + " stored");
+    if (!workstation)
+        m_context->jobBell().ring();
     return Variant(number);
 }
 

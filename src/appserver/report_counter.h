@@ -19,7 +19,16 @@ inline constexpr const char* SchemeProvider = "pvdConSave";
 /// The application server object "ReportCounterS.dmReportCounter", called by member
 /// name: LoadTable, InsertConTable, DeleteConTable, ChangeConName, GetPower, Request,
 /// Request1, UpdateStatus1, ErrorDescript, and ReadDataSet(provider) for the rows of
-/// the scheme data set after the last LoadTable.
+/// the scheme data set after the last LoadTable. The job monitor's calls (job_monitor_calls.cpp):
+///   ListRequests([user]) → the user's requests, newest first (at most 500), each
+///     [number, program, submitted, generation mode, periodic, state, next run,
+///      runs made, last message, last end];
+///   RequestDetail([user, number]) → [option captions, option values as submitted,
+///     runs, next five runs]; a run is [run number, due, state, attempts, started,
+///     ended, message, files (one a line), report key, rerun of, values used];
+///   RerunRequest([user, number, run number]) → the new run's number;
+///   CancelRequest([user, number]) → error text.
+/// Another user's request reads as missing.
 ///
 /// Calls that answer with an error text return it ("" = success); the others raise
 /// DispatchError. Either way ErrorDescript gives the text of the last failure. Each
@@ -67,6 +76,10 @@ private:
     Variant getPower(std::vector<Variant>& args);
     Variant submit(const Variant& conditions, const std::string* workstation, std::string_view member);
     Variant updateStatus1(std::vector<Variant>& args);
+    Variant listRequests(std::vector<Variant>& args);
+    Variant requestDetail(std::vector<Variant>& args);
+    Variant rerunRequest(std::vector<Variant>& args);
+    void cancelRequest(std::vector<Variant>& args);
 
     std::shared_ptr<ServerContext> m_context;
     std::optional<std::string> m_caller;

@@ -5,6 +5,7 @@
 #include "appserver/password_verifier.h"
 #include "appserver/server_log.h"
 #include "appserver/server_settings.h"
+#include "appserver/runner/job_bell.h"
 
 #include <memory>
 #include <optional>
@@ -32,6 +33,8 @@ public:
     LoginThrottle& loginThrottle();
     /// The company database of schemes, requests and sessions.
     DatabasePool::Lease serverDatabase();
+    /// Rung when a job is stored; the runner of this process listens.
+    JobBell& jobBell() { return m_jobBell; }
 
 private:
     ServerContext() = default;
@@ -42,6 +45,7 @@ private:
     PasswordVerifier m_passwordVerifier;
     std::unique_ptr<LoginThrottle> m_loginThrottle;
     std::string m_failure;
+    JobBell m_jobBell;
 };
 
 } // namespace corvane::appserver

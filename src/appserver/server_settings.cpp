@@ -13,27 +13,48 @@ namespace corvane::appserver {
 
 namespace {
 
-long long numberSetting(const platform::IniFile& ini, const char* key, long long fallback, long long low, long long high)
+long long numberSetting(const platform::IniFile& ini, const char* key, long long fallback, long long low, long long high,
+                        const char* section = ServerSection)
 {
-    const auto value = ini.value(ServerSection, key);
+    const auto value = ini.value(section, key);
     if (!value)
         return fallback;
     const std::string_view text = platform::trimmed(*value);
     long long number = 0;
     const auto result = std::from_chars(text.data(), text.data() + text.size(), number);
     if (text.empty() || result.ec != std::errc() || result.ptr != text.data() + text.size() || number < low || number > high)
-        throw erpdb::ConfigError(std::string("[") + ServerSection + "] " + key + " must be a number from "
+        throw erpdb::ConfigError(std::string("[") + section + "] " + key + " must be a number from "
                                  + std::to_string(low) + " to " + std::to_string(high));
     return number;
 }
 
-std::filesystem::path pathSetting(const platform::IniFile& ini, const char* key, const std::filesystem::path& base)
+std::filesystem::path pathSetting(const platform::IniFile& ini, const char* key, const std::filesystem::path& base,
+                                  const char* section = ServerSection)
 {
-    const std::string value(platform::trimmed(ini.value(ServerSection, key, "")));
+    const std::string value(platform::trimmed(ini.value(section, key, "")));
     if (value.empty())
         return {};
     const std::filesystem::path path(platform::normalizeSeparators(value));
     return path.is_absolute() ? path : base / path;
+}
+
+RunnerSettings runnerSettings(const platform::IniFile& ini, const std::filesystem::path& base)
+{
+    RunnerSettings runner;
+    const auto number = [&](const char* key, long long fallback, long long low, long long high) {
+        return numberSetting(ini, key, fallback, low, high, RunnerSection);
+    };
+    runner.enabled = number("Enabled", 1, 0, 1) == 1;
+    runner.workers = static_cast<int>(number("Workers", runner.workers, 1, 64));
+    runner.pollSeconds = static_cast<int>(number("PollSeconds", runner.pollSeconds, 1, 3600));
+    runner.timeLimitMinutes = static_cast<int>(number("TimeLimitMinutes", runner.timeLimitMinutes, 1, 24 * 60));
+    runner.leaseSeconds = static_cast<int>(number("LeaseSeconds", runner.leaseSeconds, 3, 24 * 3600));
+    runner.productId = number("ProductID", runner.productId, 0, std::numeric_limits<std::int32_t>::max());
+    runner.codePage = std::string(platform::trimmed(ini.value(RunnerSection, "CodePage", runner.codePage)));
+    if (runner.codePage != "936" && runner.codePage != "950" && runner.codePage != "437")
+        throw erpdb::ConfigError(std::string("[") + RunnerSection + "] CodePage must be 936, 950 or 437");
+    runner.program = pathSetting(ini, "Program", base, RunnerSection);
+    return runner;
 }
 
 } // namespace
@@ -66,6 +87,7 @@ ServerSettings ServerSettings::fromIni(const platform::IniFile& ini, const std::
     settings.certificateFile = pathSetting(ini, "CertificateFile", baseFolder);
     settings.privateKeyFile = pathSetting(ini, "PrivateKeyFile", baseFolder);
     settings.logFile = pathSetting(ini, "LogFile", baseFolder);
+    settings.runner = runnerSettings(ini, baseFolder);
     if (settings.certificateFile.empty() != settings.privateKeyFile.empty())
         throw erpdb::ConfigError(std::string("[") + ServerSection + "] CertificateFile and PrivateKeyFile go together");
     return settings;

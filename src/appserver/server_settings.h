@@ -3,6 +3,7 @@
 #include "erpdb/erpdb_config.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -32,6 +33,30 @@ namespace corvane::appserver {
 ///     CertificateFile = server.pem ; TLS when set (with PrivateKeyFile), relative to the file
 ///     PrivateKeyFile = server.key
 ///     LogFile = Log/appserver.log  ; default: standard error for corvane-appserver, none in-process
+/// Section "Job Runner" of the same file: the runner that runs the stored jobs.
+///
+///     [Job Runner]
+///     Enabled = 1                  ; corvane-appserver runs jobs (0: it only stores them)
+///     Workers = 2                  ; jobs run at once by this server
+///     PollSeconds = 2              ; how often it looks for due runs stored by others
+///     TimeLimitMinutes = 30        ; a run still going then is stopped and fails
+///     LeaseSeconds = 60            ; a run whose server has not said it lives for this long
+///                                  ; was left by a dead server and is run again, once
+///     CodePage = 936               ; the language of the jobs' reports and messages
+///     ProductID = 9                ; the product the run array names
+///     Program = /usr/lib/.../corvane-jobrun  ; the helper that runs a module; default beside
+///                                  ; the server's own files
+struct RunnerSettings {
+    bool enabled = true;
+    int workers = 2;
+    int pollSeconds = 2;
+    int timeLimitMinutes = 30;
+    int leaseSeconds = 60;
+    std::string codePage = "936";
+    std::int64_t productId = 9;
+    std::filesystem::path program;
+};
+
 struct ServerSettings {
     erpdb::ErpDbConfig database;
     std::string databaseName = "DEMO";
@@ -49,6 +74,7 @@ struct ServerSettings {
     std::filesystem::path certificateFile;
     std::filesystem::path privateKeyFile;
     std::filesystem::path logFile;
+    RunnerSettings runner;
 
     /// Reads both sections; relative paths are taken from `baseFolder`. Raises
     /// erpdb::ConfigError for a value that is not valid.
@@ -60,5 +86,6 @@ struct ServerSettings {
 };
 
 inline constexpr const char* ServerSection = "Application Server";
+inline constexpr const char* RunnerSection = "Job Runner";
 
 } // namespace corvane::appserver

@@ -142,9 +142,10 @@ void Database::grantReader()
     Transaction transaction(c);
     c.executeScript("GRANT USAGE ON SCHEMA public TO " + quoted);
     c.executeScript("GRANT SELECT ON ALL TABLES IN SCHEMA public TO " + quoted);
-    // What the reader must not see: password hashes, and every user's job requests,
-    // condition schemes and sessions.
-    c.executeScript("REVOKE ALL ON user_credentials, job_requests, condition_schemes, app_sessions FROM " + quoted);
+    // What the reader must not see: password hashes, and every user's job requests and
+    // runs, condition schemes and sessions.
+    c.executeScript("REVOKE ALL ON user_credentials, job_requests, job_runs, condition_schemes, app_sessions FROM "
+                    + quoted);
     transaction.commit();
 }
 

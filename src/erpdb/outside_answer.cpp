@@ -9,7 +9,7 @@ namespace corvane::erpdb {
 
 bool isHiddenFromOutside(std::string_view table)
 {
-    for (const char* hidden : {"user_credentials", "job_requests", "condition_schemes", "app_sessions"})
+    for (const char* hidden : {"user_credentials", "job_requests", "job_runs", "condition_schemes", "app_sessions"})
         if (platform::equalsNoCase(table, hidden))
             return true;
     return false;

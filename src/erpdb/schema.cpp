@@ -222,11 +222,49 @@ constexpr const char* Version4 = R"SQL(
 ALTER TABLE user_credentials ADD COLUMN must_change TEXT NOT NULL DEFAULT 'N';
 )SQL";
 
+// The job runner: when a request's next run falls due, and each run with what it used and
+// produced. A request waits as "queued" (next_run_at set), runs as "running" and ends as
+// "done", "failed" or "cancelled"; a periodic one is "queued" again between its runs.
+// Registrations of runs made on a workstation ("registered", "finished") are not the runner's.
+constexpr const char* Version5 = R"SQL(
+ALTER TABLE job_requests ADD COLUMN next_run_at TEXT NOT NULL DEFAULT '';
+ALTER TABLE job_requests ADD COLUMN run_count INTEGER NOT NULL DEFAULT 0;
+UPDATE job_requests
+   SET next_run_at = CASE WHEN generation_mode = 2 AND run_at <> '' THEN run_at ELSE created_at END,
+       status = 'queued'
+ WHERE status IN ('queued', 'immediate', 'timed', 'periodic');
+CREATE INDEX job_requests_due ON job_requests (status, next_run_at);
+CREATE INDEX job_requests_by_user ON job_requests (user_id, created_at);
+
+-- One run of a request. state: "queued" (a rerun waiting), "running", "done", "failed".
+-- A running run belongs to the server named in `runner` until lease_until (seconds since
+-- 1970), which that server keeps moving on; a lease that runs out means the server died.
+CREATE TABLE job_runs (
+    request_no TEXT NOT NULL,
+    run_no INTEGER NOT NULL,
+    due_at TEXT NOT NULL DEFAULT '',
+    state TEXT NOT NULL DEFAULT 'queued',
+    attempts INTEGER NOT NULL DEFAULT 0,
+    runner TEXT NOT NULL DEFAULT '',
+    lease_until BIGINT NOT NULL DEFAULT 0,
+    started_at TEXT NOT NULL DEFAULT '',
+    ended_at TEXT NOT NULL DEFAULT '',
+    report_key TEXT NOT NULL DEFAULT '',
+    values_used TEXT NOT NULL DEFAULT '',
+    message TEXT NOT NULL DEFAULT '',
+    files TEXT NOT NULL DEFAULT '',
+    rerun_of INTEGER NOT NULL DEFAULT 0,
+    PRIMARY KEY (request_no, run_no)
+);
+CREATE INDEX job_runs_by_state ON job_runs (state, lease_until);
+)SQL";
+
 constexpr std::array Migrations = {
     Migration{1, Version1},
     Migration{2, Version2},
     Migration{3, Version3},
     Migration{4, Version4},
+    Migration{5, Version5},
 };
 
 bool hasVersionTable(Connection& connection)

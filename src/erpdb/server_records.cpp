@@ -15,7 +15,8 @@ std::string text(std::string_view value)
 
 constexpr const char* JobColumns =
     "request_no, company_id, user_id, program_code, program_type, server_class, generation_mode, run_at,"
-    " notify_xml, workstation, report_key, conditions, status, message, created_at, updated_at, finished_at";
+    " notify_xml, workstation, report_key, conditions, status, message, created_at, updated_at, finished_at,"
+    " next_run_at, run_count";
 
 } // namespace
 
@@ -180,11 +181,29 @@ std::int64_t incrementCounter(Connection& connection, std::string_view name)
 void insertJobRequest(Connection& connection, const JobRequest& r)
 {
     connection.execute(std::string("INSERT INTO job_requests (") + JobColumns
-                           + ") VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, $13, $14, $15, $16, $17)",
+                           + ") VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, $13, $14, $15, $16, $17, $18, $19)",
                        {r.requestNo, r.companyId, r.userId, r.programCode, r.programType, r.serverClass,
                         r.generationMode, r.runAt, r.notifyXml, r.workstation, r.reportKey, r.conditions, r.status,
-                        r.message, r.createdAt, r.updatedAt, r.finishedAt});
+                        r.message, r.createdAt, r.updatedAt, r.finishedAt, r.nextRunAt, r.runCount});
 }
+
+namespace {
+
+JobRequest readJobRequest(const ResultSet& rows, std::size_t row)
+{
+    JobRequest r;
+    std::size_t c = 0;
+    for (std::string* field : {&r.requestNo, &r.companyId, &r.userId, &r.programCode, &r.programType, &r.serverClass})
+        *field = rows.text(row, c++);
+    r.generationMode = std::stoll(rows.text(row, c++));
+    for (std::string* field : {&r.runAt, &r.notifyXml, &r.workstation, &r.reportKey, &r.conditions, &r.status,
+                               &r.message, &r.createdAt, &r.updatedAt, &r.finishedAt, &r.nextRunAt})
+        *field = rows.text(row, c++);
+    r.runCount = std::stoll(rows.text(row, c++));
+    return r;
+}
+
+} // namespace
 
 std::optional<JobRequest> jobRequest(Connection& connection, std::string_view requestNo)
 {
@@ -192,15 +211,19 @@ std::optional<JobRequest> jobRequest(Connection& connection, std::string_view re
         std::string("SELECT ") + JobColumns + " FROM job_requests WHERE request_no = $1", {text(requestNo)});
     if (rows.empty())
         return std::nullopt;
-    JobRequest r;
-    std::size_t c = 0;
-    for (std::string* field : {&r.requestNo, &r.companyId, &r.userId, &r.programCode, &r.programType, &r.serverClass})
-        *field = rows.text(0, c++);
-    r.generationMode = std::stoll(rows.text(0, c++));
-    for (std::string* field : {&r.runAt, &r.notifyXml, &r.workstation, &r.reportKey, &r.conditions, &r.status,
-                               &r.message, &r.createdAt, &r.updatedAt, &r.finishedAt})
-        *field = rows.text(0, c++);
-    return r;
+    return readJobRequest(rows, 0);
+}
+
+std::vector<JobRequest> userRequests(Connection& connection, std::string_view user, std::size_t limit)
+{
+    const ResultSet rows = connection.query(std::string("SELECT ") + JobColumns
+                                                + " FROM job_requests WHERE user_id = $1"
+                                                  " ORDER BY created_at DESC, request_no DESC LIMIT $2",
+                                            {text(user), static_cast<std::int64_t>(limit)});
+    std::vector<JobRequest> requests;
+    for (std::size_t i = 0; i < rows.rows.size(); ++i)
+        requests.push_back(readJobRequest(rows, i));
+    return requests;
 }
 
 bool finishJobRequest(Connection& connection, std::string_view requestNo, std::string_view message,

@@ -89,6 +89,8 @@ struct JobRequest {
     std::string createdAt;
     std::string updatedAt;
     std::string finishedAt;
+    std::string nextRunAt; ///< when the job runner next runs it, "" for none
+    std::int64_t runCount = 0;
 };
 
 /// Adds one to a named counter inside the caller's transaction and returns the new
@@ -97,6 +99,8 @@ struct JobRequest {
 std::int64_t incrementCounter(Connection& connection, std::string_view name);
 void insertJobRequest(Connection& connection, const JobRequest& request);
 std::optional<JobRequest> jobRequest(Connection& connection, std::string_view requestNo);
+/// The requests of a user, newest first, at most `limit`.
+std::vector<JobRequest> userRequests(Connection& connection, std::string_view user, std::size_t limit);
 /// Records the outcome of a run; false when there is no such request.
 bool finishJobRequest(Connection& connection, std::string_view requestNo, std::string_view message,
                       std::string_view finishedAt, std::string_view updatedAt);

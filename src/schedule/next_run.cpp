@@ -188,6 +188,11 @@ std::optional<std::string> NextDueAfterRun(const Variant& periodic, const std::s
         auto next = nextMoment(*job, *dueMoment);
         if (!next)
             return std::nullopt;
+        // The catch-up is the latest missed occurrence that the range still allows: a
+        // server that was down past the end date still makes up the last run before it.
+        Moment catchUpTo = *nowMoment;
+        if (job->end == RangeEnd::AfterDate)
+            catchUpTo = std::min(catchUpTo, momentOf(job->endDate, SecondsPerDay - 1));
         // After the first step days, weeks and hours advance by a fixed number of seconds:
         // jump over the missed ones at once, so that an hourly job after years of standstill
         // costs no more than one due.
@@ -195,10 +200,10 @@ std::optional<std::string> NextDueAfterRun(const Variant& periodic, const std::s
                                   : job->frequency == Frequency::Weeks ? 7 * job->every * SecondsPerDay
                                   : job->frequency == Frequency::Hours ? job->periodSeconds
                                                                        : 0;
-        if (step > 0 && *nowMoment - *next >= step)
-            *next += (*nowMoment - *next) / step * step - step;
+        if (step > 0 && catchUpTo - *next >= step)
+            *next += (catchUpTo - *next) / step * step - step;
         // Months stay a walk; it ends at year 9999 after at most 120000 steps.
-        for (auto after = nextMoment(*job, *next); after && *after <= *nowMoment; after = nextMoment(*job, *next))
+        for (auto after = nextMoment(*job, *next); after && *after <= catchUpTo; after = nextMoment(*job, *next))
             next = after;
         if (!allowed(*job, *next, runsDone))
             return std::nullopt;

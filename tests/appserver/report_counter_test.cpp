@@ -113,7 +113,6 @@ TEST_P(ReportCounterTest, GetPowerGivesTheRightsAndScopeOfTheUser)
 
 TEST_P(ReportCounterTest, RequestStoresTheConditionsWholeUnderItsOwnNumber)
 {
-    const char* const statuses[] = {"queued", "immediate", "timed"};
     std::vector<std::string> numbers;
     for (int mode = 0; mode <= 2; ++mode) {
         const Variant sent = jobConditions(dbName(), "796", mode);
@@ -123,17 +122,21 @@ TEST_P(ReportCounterTest, RequestStoresTheConditionsWholeUnderItsOwnNumber)
         // Eight digits: each run's report key (its number and "0001") is its own.
         EXPECT_TRUE(std::regex_match(numbers.back(), std::regex("[0-9]{8}"))) << numbers.back();
         EXPECT_EQ(variantFromJson(stored(numbers.back(), "conditions")), sent) << "kinds and bounds survive";
-        EXPECT_EQ(stored(numbers.back(), "status"), statuses[mode]);
+        EXPECT_EQ(stored(numbers.back(), "status"), "queued") << "every job waits for the runner";
+        EXPECT_EQ(stored(numbers.back(), "generation_mode"), std::to_string(mode));
         EXPECT_EQ(stored(numbers.back(), "user_id"), "796");
         EXPECT_EQ(stored(numbers.back(), "program_code"), "BANKLIST");
         EXPECT_EQ(stored(numbers.back(), "report_key"), numbers.back() + "0001");
     }
     EXPECT_EQ(stored(numbers[2], "run_at"), "2024-05-16 09:00:00");
+    EXPECT_EQ(stored(numbers[2], "next_run_at"), "2024-05-16 09:00:00") << "a job at a time runs then";
+    EXPECT_EQ(stored(numbers[0], "next_run_at"), stored(numbers[0], "created_at")) << "a queued job runs at once";
     EXPECT_EQ(std::stoll(numbers[1]) - std::stoll(numbers[0]), 1);
     EXPECT_EQ(std::stoll(numbers[2]) - std::stoll(numbers[1]), 1);
 
     const std::string periodic = invokeMember(server(), "Request", {jobConditions(dbName(), "796", 2, true)}).toText();
-    EXPECT_EQ(stored(periodic, "status"), "periodic");
+    EXPECT_EQ(stored(periodic, "status"), "queued");
+    EXPECT_EQ(stored(periodic, "next_run_at"), "2024-05-16 09:00:00") << "the first run is the form's run time";
     EXPECT_EQ(variantFromJson(stored(periodic, "conditions")), jobConditions(dbName(), "796", 2, true));
 }
 
@@ -141,6 +144,7 @@ TEST_P(ReportCounterTest, Request1RegistersARunAndUpdateStatus1FinishesIt)
 {
     const std::string number = invokeMember(server(), "Request1", {jobConditions(dbName(), "796"), "WS-07"}).toText();
     EXPECT_EQ(stored(number, "status"), "registered");
+    EXPECT_EQ(stored(number, "next_run_at"), "") << "a registered run is the workstation's, not the runner's";
     EXPECT_EQ(stored(number, "workstation"), "WS-07");
 
     EXPECT_EQ(invokeMember(server(), "UpdateStatus1", {number, "报表完成", Variant::dateTime(45427.75)}), Variant());

@@ -37,7 +37,7 @@ set(libs/bitmaps_may platform sdk)
 set(libs/translator_may platform sdk)
 set(libs/downloader_may platform sdk)
 set(appserver/client_may platform sdk)
-set(appserver_may appserver/client config erpdb platform sdk)
+set(appserver_may appserver/client config erpdb schedule platform sdk)
 # The report's server module reads the server's settings and database and converts texts
 # with the translator library; it never sees the plug-in's layers.
 set(servermodule_may appserver config erpdb schedule libs/translator platform sdk)

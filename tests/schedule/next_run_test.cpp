@@ -138,6 +138,11 @@ TEST(NextRun, CatchUpGivesTheLatestMissedOccurrenceOnce)
          "2024-01-02 08:00:01", 2, "2024-01-03 08:00:00"},
         {"ended on the end date", periodic("08:00", daily(1), Variant::arrayOf({"20240101", 2, "20240510"})),
          "2024-05-10 08:00:00", "2024-05-10 08:00:01", 10, nullptr},
+        {"down past the end date: the last run the range allows", periodic("09:00", weekly(1, 1),
+         Variant::arrayOf({"20240506", 2, "20240522"})), "2024-05-06 09:00:00", "2024-06-28 12:00:00", 1,
+         "2024-05-20 09:00:00"},
+        {"hourly, down past the end date", periodic("00:00", hourly(1), Variant::arrayOf({"20240101", 2, "20240102"})),
+         "2024-01-01 00:00:00", "2024-03-01 00:00:00", 1, "2024-01-02 23:00:00"},
         {"a now that is no time", mondays, "2024-05-06 09:00:00", "tomorrow", 1, nullptr},
     };
     for (const auto& c : cases) {

@@ -135,8 +135,9 @@ TEST_F(BaseOptFormTest, AtTimeModeSendsTheEnteredTimeOrNothing)
         }
         ASSERT_EQ(requests.size(), ++sent) << c.desc << ": " << f->MessageCodes;
         EXPECT_EQ(requests.back().generationMode, 2) << c.desc;
-        EXPECT_EQ(requests.back().status, "timed") << c.desc;
+        EXPECT_EQ(requests.back().status, "queued") << c.desc;
         EXPECT_EQ(requests.back().runAt, c.runAt) << c.desc;
+        EXPECT_EQ(requests.back().nextRunAt, c.runAt) << c.desc;
         EXPECT_EQ(f->ResultCode, 1) << c.desc;
     }
     EXPECT_TRUE(formAlive());
@@ -248,8 +249,9 @@ TEST_F(BaseOptFormTest, PeriodicToggleSendsALowerCaseTypeAndTheSchedule)
     ASSERT_EQ(requests.size(), 1u) << f->MessageCodes;
     EXPECT_EQ(requests[0].programType, "r");
     EXPECT_EQ(requests[0].generationMode, 2);
-    EXPECT_EQ(requests[0].status, "periodic");
+    EXPECT_EQ(requests[0].status, "queued");
     EXPECT_EQ(requests[0].runAt, today.toString("yyyy-MM-dd").toStdString() + " 07:05:00");
+    EXPECT_EQ(requests[0].nextRunAt, requests[0].runAt) << "the first run is the one the form computed";
     const Variant conditions = variantFromJson(requests[0].conditions);
     ASSERT_EQ(conditions.bounds().count(), 5);
     const std::string start = today.toString("yyyyMMdd").toStdString();
