@@ -6,6 +6,8 @@
 // to the --listen option, else [Application Server] Listen, else the first server of
 // the client settings (CorvaneC.ini), else 127.0.0.1:211. Once listening it prints
 // "listening on host:port" on standard output; SIGTERM or SIGINT stop it gracefully.
+// Unless [Job Runner] Enabled = 0 it also runs the stored jobs (runner/job_runner.h).
+#include "appserver/runner/job_runner.h"
 #include "appserver/server_host.h"
 
 #include "config/corvane_ini_c.h"
@@ -69,12 +71,17 @@ int main(int argc, char** argv)
         context->serverDatabase();
 
         ServerHost host(context, listen);
+        std::unique_ptr<JobRunner> runner;
+        if (context->settings().runner.enabled)
+            runner = std::make_unique<JobRunner>(context);
         std::cout << "listening on " << splitListenAddress(listen).first << ":" << host.port() << std::endl;
 
         int signal = 0;
         sigwait(&stopSignals, &signal);
         context->log().write(std::string("stopping on ") + strsignal(signal));
         host.shutdown(std::chrono::seconds(10));
+        // The runs going on end first; none is left half recorded.
+        runner.reset();
         return 0;
     } catch (const std::exception& error) {
         std::cerr << "corvane-appserver: " << error.what() << "\n";

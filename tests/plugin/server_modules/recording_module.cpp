@@ -1,5 +1,6 @@
 // A server module that records the run array it was handed (as JSON, in the file that
-// $CORVANE_TEST_RUN_RECORD names) and ends normally. It stands in for a report's module
+// $CORVANE_TEST_RUN_RECORD names, and as one more line of the file $CORVANE_TEST_RUN_LOG
+// names when that is set) and ends normally. It stands in for a report's module
 // wherever a test is about what the form hands over, not about the report.
 #include <corvane/export.h>
 #include <corvane/server_module.h>
@@ -29,6 +30,8 @@ public:
             return 1;
         }
         out << corvane::variantToJson(runArray);
+        if (const char* log = std::getenv("CORVANE_TEST_RUN_LOG"))
+            std::ofstream(log, std::ios::app) << corvane::variantToJson(runArray) << "\n";
         return 0;
     }
 
