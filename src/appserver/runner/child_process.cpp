@@ -8,7 +8,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
-#include <sys/pidfd.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -172,6 +172,13 @@ bool readAvailable(const FileDescriptor& fd, std::string& into, std::size_t limi
     }
 }
 
+/// A descriptor that becomes readable when the process ends. Called through syscall:
+/// glibc 2.36's <sys/pidfd.h> lacks C linkage for C++.
+int openPidDescriptor(pid_t pid)
+{
+    return static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+}
+
 int waitFor(pid_t pid)
 {
     int status = 0;
@@ -236,7 +243,7 @@ ChildOutcome runChild(const std::vector<std::string>& argv, std::string_view inp
     out.write.reset();
     err.write.reset();
 
-    const FileDescriptor exited(pidfd_open(pid, 0));
+    const FileDescriptor exited(openPidDescriptor(pid));
     if (!exited.isOpen() || !setNonBlocking(in.write) || !setNonBlocking(out.read) || !setNonBlocking(err.read)) {
         outcome.startError = systemError("cannot watch the child process", errno);
         killGroupAndReap(pid);
