@@ -276,7 +276,7 @@ ChildOutcome runChild(const std::vector<std::string>& argv, std::string_view inp
             const ssize_t wrote = ::write(in.write.get(), input.data() + written, input.size() - written);
             if (wrote > 0)
                 written += static_cast<std::size_t>(wrote);
-            // A child that stopped reading (it failed, or the pipe broke) is told by its end.
+            // All written, or the child stopped reading (EPIPE): closing our end ends its input.
             if (written == input.size() || (wrote < 0 && errno != EAGAIN && errno != EINTR))
                 in.write.reset();
         }

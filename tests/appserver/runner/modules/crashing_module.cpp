@@ -1,8 +1,8 @@
-// A server module that dies of a segmentation fault inside Run.
+// A server module that aborts inside Run (a signal sanitizers leave alone).
 #include <corvane/export.h>
 #include <corvane/server_module.h>
 
-#include <csignal>
+#include <cstdlib>
 
 namespace {
 
@@ -11,11 +11,7 @@ public:
     void AddRef() override {}
     void Release() override {}
     void GetLastMessage(std::u16string& message) override { message.clear(); }
-    std::int32_t Run(const corvane::Variant&, std::u16string&) override
-    {
-        std::raise(SIGSEGV);
-        return 0;
-    }
+    std::int32_t Run(const corvane::Variant&, std::u16string&) override { std::abort(); }
 };
 
 } // namespace
