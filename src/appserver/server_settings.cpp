@@ -47,7 +47,7 @@ RunnerSettings runnerSettings(const platform::IniFile& ini, const std::filesyste
     runner.enabled = number("Enabled", 1, 0, 1) == 1;
     runner.workers = static_cast<int>(number("Workers", runner.workers, 1, 64));
     runner.pollSeconds = static_cast<int>(number("PollSeconds", runner.pollSeconds, 1, 3600));
-    runner.timeLimitMinutes = static_cast<int>(number("TimeLimitMinutes", runner.timeLimitMinutes, 1, 24 * 60));
+    runner.timeLimitSeconds = static_cast<int>(number("TimeLimitSeconds", runner.timeLimitSeconds, 1, 24 * 3600));
     runner.leaseSeconds = static_cast<int>(number("LeaseSeconds", runner.leaseSeconds, 3, 24 * 3600));
     runner.productId = number("ProductID", runner.productId, 0, std::numeric_limits<std::int32_t>::max());
     runner.codePage = std::string(platform::trimmed(ini.value(RunnerSection, "CodePage", runner.codePage)));

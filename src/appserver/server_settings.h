@@ -39,7 +39,7 @@ namespace corvane::appserver {
 ///     Enabled = 1                  ; corvane-appserver runs jobs (0: it only stores them)
 ///     Workers = 2                  ; jobs run at once by this server
 ///     PollSeconds = 2              ; how often it looks for due runs stored by others
-///     TimeLimitMinutes = 30        ; a run still going then is stopped and fails
+///     TimeLimitSeconds = 1800      ; a run still going then is stopped and fails
 ///     LeaseSeconds = 60            ; a run whose server has not said it lives for this long
 ///                                  ; was left by a dead server and is run again, once
 ///     CodePage = 936               ; the language of the jobs' reports and messages
@@ -50,7 +50,7 @@ struct RunnerSettings {
     bool enabled = true;
     int workers = 2;
     int pollSeconds = 2;
-    int timeLimitMinutes = 30;
+    int timeLimitSeconds = 1800;
     int leaseSeconds = 60;
     std::string codePage = "936";
     std::int64_t productId = 9;

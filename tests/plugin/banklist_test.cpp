@@ -3,7 +3,7 @@
 // process reached over loopback gRPC, and the requests it stored read back from the
 // company database. The form is reached through its virtual operations, public fields
 // and published properties only: the test does not link the plug-in's code.
-#include "support/server_process.h"
+#include "support/host_server.h"
 #include "support/test_host.h"
 
 #include "module/controls/select_panel.h"
@@ -33,8 +33,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QByteArray>
-#include <QCryptographicHash>
 #include <QApplication>
 #include <QDateTime>
 #include <QLineEdit>
@@ -42,7 +40,6 @@
 
 #include <ctime>
 #include <functional>
-#include <random>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -92,22 +89,8 @@ protected:
 
     // The server process serves the host's database; the client reaches it by a name
     // that is not 127.0.0.1 (which means in-process) and signs in with a session of 796.
-    void startServer()
-    {
-        server = std::make_unique<ServerProcess>(CORVANE_APPSERVER_EXE, host.dir().path() / "Server" / "CorvaneS.ini",
-                                                 host.dir().path() / "appserver.log");
-        // A token is 64 hexadecimal digits.
-        std::mt19937_64 random(std::random_device{}());
-        std::string token;
-        for (int i = 0; i < 4; ++i)
-            token += QString::number(random(), 16).rightJustified(16, '0').toStdString();
-        const QByteArray hash = QCryptographicHash::hash(QByteArray::fromStdString(token), QCryptographicHash::Sha256);
-        const std::int64_t now = std::time(nullptr);
-        erpdb::insertSession(database().connection(), hash.toHex().toStdString(), "796", now, now + 3600);
-        session = std::make_unique<ScopedEnv>("CORVANE_SESSION_TOKEN", token);
-        host.dir().write("Client/CorvaneC.ini", "[Server Information]\nComputerName = localhost\nServerPort = "
-                                                    + std::to_string(server->port()) + "\n");
-    }
+    // These tests are about what is stored: no runner takes the jobs away meanwhile.
+    void startServer() { server = std::make_unique<HostServer>(host, "[Job Runner]\nEnabled = 0\n"); }
 
     erpdb::Database& database()
     {
@@ -156,8 +139,7 @@ protected:
     }
 
     // Declared first, so that the server stops after the host has closed its connection.
-    std::unique_ptr<ServerProcess> server;
-    std::unique_ptr<ScopedEnv> session;
+    std::unique_ptr<HostServer> server;
     TestHost host{"BanklistC.so"};
     std::shared_ptr<FirstRowLookups> lookups = std::make_shared<FirstRowLookups>();
     TfrmBanklist* form = nullptr;

@@ -37,6 +37,7 @@ std::string DemoCompany::registry(const std::string& clientPath, const std::stri
 {
     return "[Software\\KWT\\Corvane]\nClientPath = " + clientPath + "\nServerPath = " + serverPath
            + "\n[Classes]\nReportCounterS.dmReportCounter = " + reportCounterLibrary
+           + "\nReportCounterS.JobRunner = " + reportCounterLibrary
            // The shell's manager for a module run by itself lies beside the server object.
            + "\nVantorWorkCenter.Manager = "
            + (std::filesystem::path(reportCounterLibrary).parent_path() / "VantorWorkCenter.so").string()

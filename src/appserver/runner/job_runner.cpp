@@ -1,6 +1,7 @@
 #include "appserver/runner/job_runner.h"
 
 #include "appserver/call_arguments.h"
+#include "appserver/in_transaction.h"
 #include "appserver/runner/module_process.h"
 #include "appserver/runner/run_input.h"
 
@@ -134,10 +135,8 @@ void JobRunner::heartbeat()
     const auto beat = std::chrono::milliseconds(lease * 1000 / 3);
     while (!m_stopping) {
         try {
-            auto database = m_context->serverDatabase();
-            erpdb::Transaction transaction(database.connection());
-            erpdb::renewLeases(database.connection(), m_name, epochNow() + lease);
-            transaction.commit();
+            inTransaction(m_context->serverDatabase(), erpdb::TransactionKind::ReadWrite,
+                          [&](erpdb::Connection& c) { erpdb::renewLeases(c, m_name, epochNow() + lease); });
         } catch (const std::exception& error) {
             m_context->log().write(std::string("job runner heartbeat: ") + error.what());
         }
@@ -150,15 +149,12 @@ bool JobRunner::runOne()
     const RunnerSettings& settings = m_context->settings().runner;
     std::optional<erpdb::ClaimedRun> claimed;
     std::optional<erpdb::JobRequest> request;
-    {
-        auto lease = m_context->serverDatabase();
-        erpdb::Transaction transaction(lease.connection());
-        claimed = erpdb::claimRun(lease.connection(), detail::nowText(), epochNow(), m_name,
-                                  epochNow() + settings.leaseSeconds, MaxAttempts);
+    inTransaction(m_context->serverDatabase(), erpdb::TransactionKind::ReadWrite, [&](erpdb::Connection& c) {
+        claimed = erpdb::claimRun(c, detail::nowText(), epochNow(), m_name, epochNow() + settings.leaseSeconds,
+                                  MaxAttempts);
         if (claimed)
-            request = erpdb::jobRequest(lease.connection(), claimed->run.requestNo);
-        transaction.commit();
-    }
+            request = erpdb::jobRequest(c, claimed->run.requestNo);
+    });
     if (!claimed)
         return false;
     erpdb::JobRun& run = claimed->run;
@@ -177,12 +173,10 @@ bool JobRunner::runOne()
             std::vector<std::string> folders;
             config::TCorvaneIniS().copyPackageFoldersTo(folders);
             const RunInput input = prepareRun(*request, run, settings, folders);
-            {
-                auto lease = m_context->serverDatabase();
-                erpdb::recordValuesUsed(lease.connection(), run, input.valuesUsed);
-            }
+            inTransaction(m_context->serverDatabase(), erpdb::TransactionKind::ReadWrite,
+                          [&](erpdb::Connection& c) { erpdb::recordValuesUsed(c, run, input.valuesUsed); });
             const ModuleRunResult result = runModuleInChild(m_program, input.moduleFile, input.runArray,
-                                                            std::chrono::minutes(settings.timeLimitMinutes));
+                                                            std::chrono::seconds(settings.timeLimitSeconds));
             end.succeeded = result.outcome == ModuleRunResult::Outcome::Ran;
             end.message = runMessage(result);
             end.files = producedFiles(*request, run);
@@ -208,12 +202,20 @@ bool JobRunner::runOne()
         }
     }
 
+    // A run that ended is recorded even when the database is away for a moment: the
+    // heartbeat would otherwise keep it "running" under this server for good.
     bool recorded = false;
-    {
-        auto lease = m_context->serverDatabase();
-        erpdb::Transaction transaction(lease.connection());
-        recorded = erpdb::finishRun(lease.connection(), run, m_name, end);
-        transaction.commit();
+    for (int attempt = 1;; ++attempt) {
+        try {
+            recorded = inTransaction(m_context->serverDatabase(), erpdb::TransactionKind::ReadWrite,
+                                     [&](erpdb::Connection& c) { return erpdb::finishRun(c, run, m_name, end); });
+            break;
+        } catch (const std::exception& error) {
+            m_context->log().write("job runner: " + describe(run) + " cannot be recorded yet: " + error.what());
+            if (attempt == 5)
+                throw;
+            std::this_thread::sleep_for(std::chrono::seconds(attempt));
+        }
     }
     m_context->log().write("job runner: " + describe(run) + (end.succeeded ? " done" : " failed")
                            + (recorded ? "" : " (taken over by another server; not recorded)")

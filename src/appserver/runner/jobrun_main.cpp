@@ -9,11 +9,13 @@
 #include <corvane/server_module.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <fcntl.h>
 #include <string>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 namespace {
@@ -118,6 +120,10 @@ int run(int argc, char** argv, int answerFd)
 int main(int argc, char** argv)
 {
     try {
+        // A run whose server died is the next server's to run again: this one must not go
+        // on beside it. (Started by a server that is already gone: stop at once.)
+        if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || ::getppid() == 1)
+            return fail(jobrun::InternalError, "the server that started this run is gone");
         // The answer keeps standard output to itself: what the module prints goes to
         // standard error with the rest of its diagnostics.
         const int answerFd = ::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 3);

@@ -8,7 +8,9 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <chrono>
 #include <fstream>
+#include <thread>
 
 namespace {
 
@@ -23,6 +25,9 @@ public:
     void GetLastMessage(std::u16string& message) override { message = u"已记录"; }
     std::int32_t Run(const corvane::Variant& runArray, std::u16string& errorText) override
     {
+        // $CORVANE_TEST_RUN_DELAY_MS: a run that takes a while, to be interrupted.
+        if (const char* delay = std::getenv("CORVANE_TEST_RUN_DELAY_MS"))
+            std::this_thread::sleep_for(std::chrono::milliseconds(std::atoi(delay)));
         const char* file = std::getenv("CORVANE_TEST_RUN_RECORD");
         std::ofstream out(file ? file : "");
         if (!out) {
