@@ -57,7 +57,7 @@ JobMonitorWindow::JobMonitorWindow(std::unique_ptr<JobSource> source, bool engli
     m_timer->setInterval(RefreshMilliseconds);
     connect(m_timer, &QTimer::timeout, this, [this] { refresh(); });
     refresh();
-    resize(980, 640);
+    resize(1040, 640);
 }
 
 JobMonitorWindow::~JobMonitorWindow() = default;
@@ -136,11 +136,14 @@ void JobMonitorWindow::buildLayout()
     runButtons->addWidget(m_cancel);
     runsLayout->addWidget(m_runs, 1);
     runsLayout->addLayout(runButtons);
-    detail->setStretchFactor(0, 2);
+    // The runs' seven columns need the room more than the few condition lines.
+    detail->setStretchFactor(0, 1);
     detail->setStretchFactor(1, 3);
+    detail->setSizes({280, 700});
 
-    splitter->setStretchFactor(0, 3);
-    splitter->setStretchFactor(1, 2);
+    splitter->setStretchFactor(0, 1);
+    splitter->setStretchFactor(1, 1);
+    splitter->setSizes({260, 320});
     layout->addWidget(splitter, 1);
 
     m_status = new QLabel(this);
