@@ -5,6 +5,7 @@
 
 #include "shell/app/condition_lines.h"
 #include "shell/app/main_window.h"
+#include "shell/app/server_session.h"
 #include "shell/app/server_job_source.h"
 #include "shell/app/shell_session.h"
 #include "shell/ui/job_monitor_window.h"
@@ -12,6 +13,7 @@
 #include "erpdb/database.h"
 #include "erpdb/erpdb_config.h"
 #include "erpdb/job_runs.h"
+#include "support/server_process.h"
 #include "support/temp_dir.h"
 #include "toolkit/dialog_service.h"
 #include "toolkit/scripted_dialog_service.h"
@@ -345,6 +347,30 @@ TEST_F(JobMonitorTest, TheMainWindowOpensItForTheLoginUser)
     EXPECT_EQ(window->requestTable()->topLevelItemCount(), 3);
     QTest::mouseClick(main.jobMonitorButton(), Qt::LeftButton);
     EXPECT_EQ(main.jobMonitor(), window) << "one monitor, brought to the front";
+}
+
+// Over gRPC the session the shell opened at login names the caller: the user's own
+// requests and nobody else's.
+TEST_F(JobMonitorTest, ARemoteServerAnswersForTheSessionsUserAlone)
+{
+    const test::ServerProcess server(CORVANE_APPSERVER_EXE, m_installation.root() / "Server" / "CorvaneS.ini",
+                                     m_installation.root() / "server.err");
+    const test::ScopedEnv sessionFile("CORVANE_SESSION_FILE", (m_installation.root() / "session").string());
+    m_installation.setServer("localhost", server.port());
+    const ShellEnvironment environment = m_installation.environment();
+    ServerSession session(environment);
+    ASSERT_TRUE(session.open("796", "796").ok());
+
+    const auto own = ServerJobSource::open(environment, "796");
+    EXPECT_EQ(own->requests().size(), 3u);
+    EXPECT_EQ(own->detail(m_done).conditions.size(), 3u);
+    EXPECT_THROW(own->detail(m_othersJob), JobSourceError);
+    EXPECT_THROW(ServerJobSource::open(environment, "102")->requests(), JobSourceError)
+        << "the session is 796's: it cannot ask for 102's requests";
+
+    ShellEnvironment unreachable = environment;
+    unreachable.appServerPort = 1;
+    EXPECT_THROW(ServerJobSource::open(unreachable, "796"), JobSourceError);
 }
 
 TEST(ConditionLines, ValuesAsTheMonitorShowsThem)
