@@ -123,6 +123,9 @@ void JobMonitorWindow::buildLayout()
                              m_labels.text("状态", "State"), m_labels.text("尝试", "Attempts"),
                              m_labels.text("开始", "Started"), m_labels.text("结束", "Ended"),
                              m_labels.text("信息", "Message")});
+    const int timeWidth = m_runs->fontMetrics().horizontalAdvance("2026-12-31 23:59:59") + 16;
+    for (const int column : {1, 4, 5})
+        m_runs->setColumnWidth(column, timeWidth);
     auto* runButtons = new QHBoxLayout;
     m_openReport = new QPushButton(m_labels.text("打开报表(&O)", "&Open report"), runsBox);
     m_openReport->setObjectName("openReport");
@@ -302,8 +305,9 @@ void JobMonitorWindow::showDetail()
     QStringList upcoming;
     for (const auto& due : detail.upcoming)
         upcoming << qs(due);
+    // One time a line: a time cut in two reads badly.
     m_upcoming->setText(upcoming.isEmpty() ? QString()
-                                           : m_labels.text("以后五次执行：", "Next runs: ") + upcoming.join(m_labels.text("、", ", ")));
+                                           : m_labels.text("以后五次执行：", "Next runs:") + '\n' + upcoming.join('\n'));
     m_upcoming->setVisible(!upcoming.isEmpty());
     fillRuns(detail.runs, keepRun);
 }
@@ -327,8 +331,10 @@ void JobMonitorWindow::fillRuns(const std::vector<JobRunRow>& runs, std::optiona
         }
         if (current)
             m_runs->setCurrentItem(current);
-        for (int c = 0; c < 6; ++c)
-            m_runs->resizeColumnToContents(c);
+        // Without runs the columns keep their widths rather than shrink to their headings.
+        if (!runs.empty())
+            for (int c = 0; c < 6; ++c)
+                m_runs->resizeColumnToContents(c);
     }
     updateButtons();
 }

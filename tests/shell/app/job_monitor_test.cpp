@@ -235,7 +235,8 @@ TEST_F(JobMonitorTest, DetailShowsConditionsRunsAndTheComingRuns)
     clickRow(window->requestTable(), QString::fromStdString(m_periodic));
     EXPECT_EQ(runs->topLevelItemCount(), 0);
     EXPECT_FALSE(window->upcomingText()->isHidden());
-    EXPECT_EQ(window->upcomingText()->text().count("、"), 4) << window->upcomingText()->text().toStdString();
+    EXPECT_EQ(window->upcomingText()->text().count('\n'), 5) << "a heading and five times: "
+                                                             << window->upcomingText()->text().toStdString();
     EXPECT_TRUE(window->cancelButton()->isEnabled());
     EXPECT_FALSE(window->openReportButton()->isEnabled());
 }
@@ -332,6 +333,10 @@ TEST_F(JobMonitorTest, ScreenshotInEnglishAndChinese)
             std::string(SCREENSHOT_DIR) + (english ? "/job_monitor_english.png" : "/job_monitor.png");
         std::filesystem::create_directories(SCREENSHOT_DIR);
         EXPECT_TRUE(window->grab().save(QString::fromStdString(file), "PNG")) << file;
+        if (!english) {
+            clickRow(window->requestTable(), QString::fromStdString(m_periodic));
+            EXPECT_TRUE(window->grab().save(QString(SCREENSHOT_DIR) + "/job_monitor_periodic.png", "PNG"));
+        }
     }
 }
 
