@@ -50,6 +50,7 @@ TCorvaneIniC::TCorvaneIniC()
         const platform::IniFile settings = loadSettings(ClientPath, "CorvaneC.ini");
         readCodePages(settings);
         Servers = serverList(settings);
+        RunJobs = platform::trimmedControls(settings.value("Server Information", "RunJobs", "0")) == "1";
     } catch (...) {
         // an unreadable environment leaves what has been read so far
     }

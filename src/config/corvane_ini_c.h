@@ -17,6 +17,9 @@ public:
     /// Application servers: a two-dimensional array [0..1, 0..n-1], [0, i] the address
     /// (text) and [1, i] the port (integer); Empty when there are none.
     Variant Servers;
+    /// [Server Information] RunJobs = 1: the shell runs the in-process server's stored
+    /// jobs while a user is logged in (a workstation without a server of its own).
+    bool RunJobs = false;
 };
 
 } // namespace corvane::config

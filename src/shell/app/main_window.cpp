@@ -1,9 +1,11 @@
 #include "shell/app/main_window.h"
 
+#include "shell/app/server_job_source.h"
 #include "shell/app/shell_session.h"
 #include "shell/services/manager_object.h"
 #include "shell/services/services_context.h"
 #include "shell/ui/help_window.h"
+#include "shell/ui/job_monitor_window.h"
 #include "shell/ui/qt_lookup_dialogs.h"
 
 #include <QCheckBox>
@@ -75,9 +77,12 @@ MainWindow::MainWindow(ShellSession& session, bool modeless, QWidget* parent) : 
     m_modeless->setChecked(modeless);
     auto* help = new QPushButton("帮助(&H)", central);
     help->setObjectName("help");
+    m_jobMonitorButton = new QPushButton("作业监控(&J)", central);
+    m_jobMonitorButton->setObjectName("jobMonitor");
     buttons->addWidget(m_run);
     buttons->addWidget(m_modeless);
     buttons->addStretch(1);
+    buttons->addWidget(m_jobMonitorButton);
     buttons->addWidget(help);
     layout->addLayout(buttons);
     setCentralWidget(central);
@@ -88,6 +93,7 @@ MainWindow::MainWindow(ShellSession& session, bool modeless, QWidget* parent) : 
     m_status->setText(QString("已登录：%1，共 %2 个程序").arg(qs(login.user)).arg(session.programs().size()));
 
     connect(m_run, &QPushButton::clicked, this, [this] { runSelected(); });
+    connect(m_jobMonitorButton, &QPushButton::clicked, this, [this] { openJobMonitor(); });
     connect(m_programs, &QTreeWidget::itemActivated, this, [this] { runSelected(); });
     connect(help, &QPushButton::clicked, this, [this] {
         const ProgramEntry* program = selectedProgram();
@@ -100,6 +106,8 @@ MainWindow::MainWindow(ShellSession& session, bool modeless, QWidget* parent) : 
     context.dialogs = m_dialogs;
     context.showHelp = [this](const std::string& subsystem, const std::string& topic) { showHelp(subsystem, topic); };
     resize(820, 560);
+    if (!session.jobRunnerNote().empty())
+        log(qs(session.jobRunnerNote()));
 }
 
 MainWindow::~MainWindow()
@@ -198,6 +206,25 @@ void MainWindow::finishRun(const QString& program)
         log(program + ": " + qs(error.what()));
     }
     m_running.reset();
+}
+
+JobMonitorWindow* MainWindow::openJobMonitor()
+{
+    if (!m_jobMonitor) {
+        std::unique_ptr<ServerJobSource> source;
+        try {
+            source = ServerJobSource::open(m_session.environment(), m_session.login().user);
+        } catch (const std::exception& error) {
+            log(qs(std::string("作业监控：") + error.what()));
+            m_status->setText(qs(std::string("无法打开作业监控：") + error.what()));
+            return nullptr;
+        }
+        m_jobMonitor = new JobMonitorWindow(std::move(source), m_session.environment().uiCodePage == "437", this);
+    }
+    m_jobMonitor->show();
+    m_jobMonitor->raise();
+    m_jobMonitor->activateWindow();
+    return m_jobMonitor;
 }
 
 void MainWindow::showHelp(const std::string& subsystem, const std::string& topic)

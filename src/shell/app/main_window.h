@@ -15,6 +15,7 @@ class QTreeWidget;
 namespace corvane::shell {
 
 class HelpWindow;
+class JobMonitorWindow;
 class QtLookupDialogs;
 class ShellSession;
 struct ProgramEntry;
@@ -32,11 +33,16 @@ public:
     bool runProgram(const ProgramEntry& program);
     bool runSelected();
     void log(const QString& line);
+    /// Opens the job monitor over the session's application server, or brings it to the
+    /// front; null (and a log line) when the server cannot be reached.
+    JobMonitorWindow* openJobMonitor();
 
     QTreeWidget* programList() const { return m_programs; }
     QPlainTextEdit* logView() const { return m_log; }
     QLabel* statusText() const { return m_status; }
     QCheckBox* modelessBox() const { return m_modeless; }
+    QPushButton* jobMonitorButton() const { return m_jobMonitorButton; }
+    JobMonitorWindow* jobMonitor() const { return m_jobMonitor; }
     QtLookupDialogs& lookupDialogs() { return *m_dialogs; }
     ProgramRunner* runningProgram() { return m_running.get(); }
     /// The results of the last finished run.
@@ -55,6 +61,8 @@ private:
     QCheckBox* m_modeless = nullptr;
     QPushButton* m_run = nullptr;
     HelpWindow* m_help = nullptr;
+    QPushButton* m_jobMonitorButton = nullptr;
+    JobMonitorWindow* m_jobMonitor = nullptr;
     std::shared_ptr<QtLookupDialogs> m_dialogs;
     std::unique_ptr<ProgramRunner> m_running;
     QString m_runningCode;

@@ -59,6 +59,7 @@ ShellEnvironment ShellEnvironment::load(const ShellOptions& options)
     environment.clientPath = client.ClientPath;
     environment.serverPath = server.ServerPath;
     environment.uiCodePage = client.UICodePage;
+    environment.runJobs = client.RunJobs;
     try {
         environment.services = ServicesConfig::fromServerSettings(environment.serverPath, client.UICodePage);
     } catch (const std::exception& error) {

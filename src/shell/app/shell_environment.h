@@ -35,6 +35,9 @@ struct ShellEnvironment {
     /// server object in the plug-in's own process, which needs no session.
     std::string appServerAddress = "127.0.0.1";
     int appServerPort = 211;
+    /// CorvaneC.ini [Server Information] RunJobs = 1: the shell runs the stored jobs of
+    /// the in-process server while the user is logged in.
+    bool runJobs = false;
 
     static ShellEnvironment load(const ShellOptions& options);
     /// The login the options ask for, without a password: the database defaults to this

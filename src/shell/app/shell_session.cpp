@@ -4,7 +4,15 @@
 #include "shell/services/manager_object.h"
 #include "shell/services/services_context.h"
 
+#include <corvane/class_registry.h>
+
 namespace corvane::shell {
+
+namespace {
+
+constexpr const char* JobRunnerClassName = "ReportCounterS.JobRunner";
+
+} // namespace
 
 ShellSession::ShellSession(ShellEnvironment environment, LoginParams login)
     : m_environment(std::move(environment)), m_login(std::move(login))
@@ -12,6 +20,16 @@ ShellSession::ShellSession(ShellEnvironment environment, LoginParams login)
     m_manager = ManagerObject::create(m_environment.services, {m_login.user, m_login.company, m_login.database});
     m_programs = programsForUser(m_manager->context().sessionDatabase().connection(), m_login.user,
                                  m_environment.uiCodePage);
+    // Only the in-process server has its jobs run here; a remote one runs its own.
+    if (m_environment.runJobs && m_environment.appServerAddress == "127.0.0.1") {
+        try {
+            m_jobRunner = createObject(JobRunnerClassName);
+            m_jobRunnerNote = std::string("作业由本程序执行（") + JobRunnerClassName + "）";
+        } catch (const std::exception& error) {
+            // The shell works on without it; the jobs wait for a server that runs them.
+            m_jobRunnerNote = std::string("无法建立 ") + JobRunnerClassName + "，作业不在本程序执行：" + error.what();
+        }
+    }
 }
 
 ShellSession::~ShellSession() = default;

@@ -33,6 +33,11 @@ public:
     /// file is missing or unusable.
     std::unique_ptr<ProgramRunner> startProgram(const ProgramEntry& program, ProgramRunner::EventSink events = {});
 
+    /// What became of running the stored jobs in this process (RunJobs = 1 with the
+    /// in-process server), for the log: "" when it was not asked for.
+    const std::string& jobRunnerNote() const { return m_jobRunnerNote; }
+    bool runsJobs() const { return !m_jobRunner.isEmpty(); }
+
     /// The value a form gets as its last login parameter.
     static Variant hostExtra() { return Variant(std::string("corvane-shell")); }
 
@@ -43,6 +48,9 @@ private:
     std::vector<ProgramEntry> m_programs;
     std::map<std::filesystem::path, std::shared_ptr<PluginLibrary>> m_libraries;
     std::map<std::string, std::shared_ptr<ManagerObject>> m_programManagers;
+    /// The server's job runner, kept for the session: it stops when released.
+    Variant m_jobRunner;
+    std::string m_jobRunnerNote;
 };
 
 } // namespace corvane::shell

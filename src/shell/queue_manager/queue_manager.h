@@ -31,14 +31,6 @@ private:
     std::filesystem::path m_reportsFolder;
 };
 
-/// The program that opens a report: $CORVANE_REPORT_VIEWER when set, else xdg-open, as
-/// found on the PATH; nullopt when there is none.
-std::optional<std::filesystem::path> reportViewer();
-
-/// Starts the viewer on the file without waiting for it (it outlives the call); false
-/// when it could not be started.
-bool startViewer(const std::filesystem::path& viewer, const std::filesystem::path& file);
-
 inline constexpr const char* QueueManagerClassName = "QueueManagerC.Class1";
 
 } // namespace corvane::shell
