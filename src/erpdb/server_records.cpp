@@ -214,16 +214,31 @@ std::optional<JobRequest> jobRequest(Connection& connection, std::string_view re
     return readJobRequest(rows, 0);
 }
 
-std::vector<JobRequest> userRequests(Connection& connection, std::string_view user, std::size_t limit)
+namespace {
+
+std::vector<JobRequest> readJobRequests(const ResultSet& rows)
 {
-    const ResultSet rows = connection.query(std::string("SELECT ") + JobColumns
-                                                + " FROM job_requests WHERE user_id = $1"
-                                                  " ORDER BY created_at DESC, request_no DESC LIMIT $2",
-                                            {text(user), static_cast<std::int64_t>(limit)});
     std::vector<JobRequest> requests;
     for (std::size_t i = 0; i < rows.rows.size(); ++i)
         requests.push_back(readJobRequest(rows, i));
     return requests;
+}
+
+} // namespace
+
+std::vector<JobRequest> userRequests(Connection& connection, std::string_view user, std::size_t limit)
+{
+    return readJobRequests(connection.query(std::string("SELECT ") + JobColumns
+                                                + " FROM job_requests WHERE user_id = $1"
+                                                  " ORDER BY created_at DESC, request_no DESC LIMIT $2",
+                                            {text(user), static_cast<std::int64_t>(limit)}));
+}
+
+std::vector<JobRequest> latestRequests(Connection& connection, std::size_t limit)
+{
+    return readJobRequests(connection.query(std::string("SELECT ") + JobColumns
+                                                + " FROM job_requests ORDER BY created_at DESC, request_no DESC LIMIT $1",
+                                            {static_cast<std::int64_t>(limit)}));
 }
 
 bool finishJobRequest(Connection& connection, std::string_view requestNo, std::string_view message,

@@ -101,6 +101,8 @@ void insertJobRequest(Connection& connection, const JobRequest& request);
 std::optional<JobRequest> jobRequest(Connection& connection, std::string_view requestNo);
 /// The requests of a user, newest first, at most `limit`.
 std::vector<JobRequest> userRequests(Connection& connection, std::string_view user, std::size_t limit);
+/// The requests of every user, newest first, at most `limit` (for the operator).
+std::vector<JobRequest> latestRequests(Connection& connection, std::size_t limit);
 /// Records the outcome of a run; false when there is no such request.
 bool finishJobRequest(Connection& connection, std::string_view requestNo, std::string_view message,
                       std::string_view finishedAt, std::string_view updatedAt);

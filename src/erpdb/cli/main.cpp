@@ -7,10 +7,13 @@
 //                                                         the user changes it at the next login)
 //   corvane-erpdb deactivate|activate --db NAME (--data DIR | --config FILE) --user ID
 //   corvane-erpdb grant-reader --db NAME --config FILE
+//   corvane-erpdb jobs --db NAME (--data DIR | --config FILE) [--last N]   (the latest requests,
+//                                                         their state, last run and its files)
 #include "erpdb/company_data.h"
 #include "erpdb/connection.h"
 #include "erpdb/database.h"
 #include "erpdb/erpdb_config.h"
+#include "erpdb/job_runs.h"
 #include "erpdb/schema.h"
 #include "erpdb/seed.h"
 
@@ -32,7 +35,8 @@ int usage()
                  "  corvane-erpdb migrate --db NAME (--data DIR | --config FILE)\n"
                  "  corvane-erpdb set-password --db NAME (--data DIR | --config FILE) --user ID  (password on stdin)\n"
                  "  corvane-erpdb deactivate|activate --db NAME (--data DIR | --config FILE) --user ID\n"
-                 "  corvane-erpdb grant-reader --db NAME --config FILE\n";
+                 "  corvane-erpdb grant-reader --db NAME --config FILE\n"
+                 "  corvane-erpdb jobs --db NAME (--data DIR | --config FILE) [--last N]\n";
     return 2;
 }
 
@@ -46,6 +50,30 @@ int number(const std::map<std::string, std::string>& options, const std::string&
     if (ec != std::errc() || end != it->second.data() + it->second.size() || value < 0)
         throw std::invalid_argument("--" + key + " expects a number, not " + it->second);
     return value;
+}
+
+/// The latest requests, one line each, with the outcome and the files of their last run.
+void listJobs(Connection& connection, int last)
+{
+    const auto text = [](const std::string& value) { return value.empty() ? std::string("-") : value; };
+    std::cout << "request\tprogram\tuser\tstate\tsubmitted\tnext run\truns\n";
+    for (const JobRequest& request : latestRequests(connection, static_cast<std::size_t>(last))) {
+        std::cout << request.requestNo << "\t" << request.programCode << "\t" << request.userId << "\t"
+                  << request.status << "\t" << request.createdAt << "\t" << text(request.nextRunAt) << "\t"
+                  << request.runCount << "\n";
+        const auto runs = requestRuns(connection, request.requestNo);
+        if (runs.empty())
+            continue;
+        const JobRun& run = runs.back();
+        std::cout << "  run " << run.runNo << " " << run.state << " " << text(run.endedAt) << ": " << run.message
+                  << "\n";
+        std::string files = run.files;
+        for (std::size_t start = 0; start < files.size();) {
+            const auto end = files.find('\n', start);
+            std::cout << "    " << files.substr(start, end - start) << "\n";
+            start = end == std::string::npos ? files.size() : end + 1;
+        }
+    }
 }
 
 } // namespace
@@ -110,6 +138,9 @@ int main(int argc, char** argv)
                 throw DbError("there is no user " + options["user"]);
             std::cout << "user " << options["user"]
                       << (command == "activate" ? " activated\n" : " deactivated; its sessions ended\n");
+        } else if (command == "jobs") {
+            auto database = Database::open(config, name);
+            listJobs(database->readOnlyConnection(), number(options, "last", 20));
         } else if (command == "grant-reader") {
             auto database = Database::open(config, name);
             database->grantReader();

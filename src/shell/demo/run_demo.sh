@@ -25,6 +25,7 @@ ProfileType = 0
 
 [Classes]
 ReportCounterS.dmReportCounter = $client/ReportCounterS.so
+ReportCounterS.JobRunner = $client/ReportCounterS.so
 VantorWorkCenter.Manager = $client/VantorWorkCenter.so
 QueueManagerC.Class1 = $client/QueueManagerC.so
 
@@ -42,6 +43,8 @@ DBCodePage = 936
 ; 127.0.0.1: the application server runs in the shell's own process
 ComputerName = 127.0.0.1
 ServerPort = 211
+; the shell runs the stored jobs while it is open
+RunJobs = 1
 INI
 
 cat > "$server/CorvaneS.ini" <<'INI'
@@ -63,8 +66,9 @@ Backend = SQLite
 DataFolder = Data
 INI
 
-# The plug-in and the libraries it loads by name sit together in the client folder.
-cp -f "$build"/lib/*.so "$client/"
+# The plug-in and the libraries it loads by name sit together in the client folder, with
+# the helper that runs a job's server module.
+cp -f "$build"/lib/*.so "$build/lib/corvane-jobrun" "$client/"
 for module in "$build"/lib/*S.so; do
   case $(basename "$module") in
     ReportCounterS.so) ;;
@@ -108,17 +112,38 @@ if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
 fi
 
 echo "corvane: no display; running the shell offscreen and unattended"
+started=$(date '+%Y-%m-%d %H:%M:%S')
 QT_QPA_PLATFORM=offscreen "$shell" "${login[@]}" --unattended --batch-file "$demo/batch-job.json" \
   --form-script "$top/data/demo/banklist-by-hand.json" --screenshots "$demo/screenshots"
 echo "corvane: screenshots in $demo/screenshots"
 report=$(ls -dt "$server"/Reports/DEMO/796/*/ 2>/dev/null | head -n 1)
 if [ -n "$report" ]; then
-  echo "corvane: the direct query wrote the report of user 796:"
+  echo "corvane: the newest report of user 796:"
   for file in "$report"BANKLIST.*; do
     [ -e "$file" ] && echo "  $file"
   done
 else
-  echo "corvane: the direct query wrote no report (see the messages above)"
+  echo "corvane: no report was written (see the messages above)"
 fi
+
+# The job the batch submitted waits in the job queue: the application server runs it.
+erpdb=$build/src/erpdb/corvane-erpdb
+echo "corvane: the application server runs the queued job"
+"$build/bin/corvane-appserver" --config "$server/CorvaneS.ini" --listen 127.0.0.1:0 \
+  > "$demo/appserver.out" 2> "$demo/appserver.log" &
+appserver=$!
+# Until every job this demo submitted has run (at most a minute).
+for _ in $(seq 1 60); do
+  if ! "$erpdb" jobs --db DEMO --config "$server/CorvaneS.ini" --last 10 |
+      awk -F'\t' -v since="$started" '$5 >= since && ($4 == "queued" || $4 == "running") { busy = 1 }
+                                      END { exit !busy }'; then
+    break
+  fi
+  sleep 1
+done
+kill "$appserver" 2>/dev/null || true
+wait "$appserver" 2>/dev/null || true
+echo "corvane: the latest requests, their state, last run and report files:"
+"$erpdb" jobs --db DEMO --config "$server/CorvaneS.ini" --last 3 | sed 's/^/  /'
 echo "corvane: submit the report again without a window:"
 echo "  CORVANE_REGISTRY=$demo/registry.ini $shell ${login[*]} --batch-file $demo/batch-job.json"

@@ -417,8 +417,17 @@ TEST(ShellSessionJobs, RunJobsAsksForTheRunnerAndGoesOnWithoutIt)
     std::ofstream(installation.root() / "Client" / "CorvaneC.ini", std::ios::app) << "RunJobs = 1\n";
     const ShellEnvironment environment = installation.environment();
     EXPECT_TRUE(environment.runJobs);
-    // The installation's registry names no job runner class: the session logs and works on.
-    ShellSession session(environment, {"796", "DEMO", "DEMO"});
+    {
+        ShellSession session(environment, {"796", "DEMO", "DEMO"});
+        EXPECT_TRUE(session.runsJobs()) << session.jobRunnerNote();
+    }
+    // A registry that names no job runner class: the session logs and works on.
+    std::string registry = test::TempDir::read(installation.registryFile());
+    const auto line = registry.find("ReportCounterS.JobRunner");
+    ASSERT_NE(line, std::string::npos);
+    registry.erase(line, registry.find('\n', line) - line + 1);
+    std::ofstream(installation.registryFile()) << registry;
+    ShellSession session(installation.environment(), {"796", "DEMO", "DEMO"});
     EXPECT_FALSE(session.runsJobs());
     EXPECT_NE(session.jobRunnerNote().find("ReportCounterS.JobRunner"), std::string::npos) << session.jobRunnerNote();
     EXPECT_FALSE(session.programs().empty());
