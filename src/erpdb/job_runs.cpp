@@ -138,8 +138,8 @@ std::int64_t renewLeases(Connection& connection, std::string_view runner, std::i
 
 void recordValuesUsed(Connection& connection, const JobRun& run, std::string_view valuesUsed)
 {
-    connection.execute("UPDATE job_runs SET values_used = $3 WHERE request_no = $1 AND run_no = $2",
-                       {run.requestNo, run.runNo, text(valuesUsed)});
+    connection.execute("UPDATE job_runs SET values_used = $3, due_at = $4 WHERE request_no = $1 AND run_no = $2",
+                       {run.requestNo, run.runNo, text(valuesUsed), run.dueAt});
 }
 
 bool finishRun(Connection& connection, const JobRun& run, std::string_view runner, const RunEnd& end)

@@ -58,7 +58,8 @@ std::optional<ClaimedRun> claimRun(Connection& connection, std::string_view now,
 /// Moves the leases of every run `runner` is running to `leaseUntil`; returns how many.
 std::int64_t renewLeases(Connection& connection, std::string_view runner, std::int64_t leaseUntil);
 
-/// Keeps the values a run uses, before it starts.
+/// Keeps the values a run uses and the occurrence it runs for (its due time, which a
+/// catch-up moves), before it starts.
 void recordValuesUsed(Connection& connection, const JobRun& run, std::string_view valuesUsed);
 
 /// How a run ended, and what comes next for its request.

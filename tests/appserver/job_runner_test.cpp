@@ -210,8 +210,10 @@ TEST_P(JobRunnerTest, AWeeklyJobRunsThreeTimesWithItsDatesMovedAndEnds)
     std::this_thread::sleep_for(std::chrono::seconds(2));
     EXPECT_TRUE(recordedRuns().empty()) << "nothing runs before its time";
 
-    const char* const mondays[] = {"2024-05-13", "2024-05-20", "2024-05-27"};
-    const char* const printDates[] = {"20240512", "20240519", "20240526"};
+    // The server is down for the second and third Mondays: on the fourth it runs once, for
+    // that Monday, then on the fifth, and the range of three runs ends.
+    const char* const mondays[] = {"2024-05-13", "2024-06-03", "2024-06-10"};
+    const char* const printDates[] = {"20240512", "20240602", "20240609"};
     for (int i = 0; i < 3; ++i) {
         setClock(std::string(mondays[i]) + " 09:00:02");
         ASSERT_TRUE(waitFor([&] { return recordedRuns().size() == static_cast<std::size_t>(i + 1)
@@ -221,6 +223,8 @@ TEST_P(JobRunnerTest, AWeeklyJobRunsThreeTimesWithItsDatesMovedAndEnds)
         EXPECT_EQ(run.at(5).at(2).toText(), printDates[i]) << "run " << i + 1;
         EXPECT_EQ(run.at(8).toText(), number + "000" + std::to_string(i + 1));
     }
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    EXPECT_EQ(recordedRuns().size(), 3u) << "the missed Mondays ran once, not once each";
     EXPECT_EQ(requestState(number), "done") << "the range ends after three runs";
     const auto runs = runsOf(number);
     ASSERT_EQ(runs.size(), 3u);
@@ -228,8 +232,8 @@ TEST_P(JobRunnerTest, AWeeklyJobRunsThreeTimesWithItsDatesMovedAndEnds)
         EXPECT_EQ(runs[static_cast<std::size_t>(i)].dueAt, std::string(mondays[i]) + " 09:00:00");
         EXPECT_EQ(variantFromJson(runs[static_cast<std::size_t>(i)].valuesUsed).at(2).toText(), printDates[i]);
     }
-    // A fourth Monday comes and goes: nothing more runs.
-    setClock("2024-06-03 09:00:02");
+    // Another Monday comes and goes: nothing more runs.
+    setClock("2024-06-17 09:00:02");
     std::this_thread::sleep_for(std::chrono::seconds(2));
     EXPECT_EQ(recordedRuns().size(), 3u);
 }

@@ -72,6 +72,25 @@ std::string runMessage(const ModuleRunResult& result)
     return result.error + "; " + result.message;
 }
 
+/// A periodic run that fell due while no server ran (its server was down, or the runs
+/// before took long) runs once, for the latest occurrence it missed: a daily list of
+/// yesterday after a week's standstill lists the day before today, not a week ago.
+/// Its record is moved to that occurrence.
+void catchUp(const Variant& conditions, erpdb::JobRun& run, const erpdb::JobRequest& request)
+{
+    if (run.rerunOf != 0 || conditions.bounds().count() != 5)
+        return;
+    const Variant& periodic = conditions.at(conditions.lowBound() + 3);
+    const std::string now = detail::nowText();
+    const auto next = schedule::NextRunAfter(periodic, run.dueAt);
+    if (!next || *next > now)
+        return;
+    const auto latest = schedule::NextDueAfterRun(periodic, run.dueAt, now, request.runCount);
+    if (!latest || *latest == run.dueAt)
+        return;
+    run.dueAt = *latest;
+}
+
 } // namespace
 
 JobRunner::JobRunner(std::shared_ptr<ServerContext> context)
@@ -170,6 +189,7 @@ bool JobRunner::runOne()
                                + ")");
         try {
             conditions = storedConditions(*request);
+            catchUp(*conditions, run, *request);
             std::vector<std::string> folders;
             config::TCorvaneIniS().copyPackageFoldersTo(folders);
             const RunInput input = prepareRun(*request, run, settings, folders);
