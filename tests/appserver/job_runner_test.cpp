@@ -7,6 +7,7 @@
 #include "support/server_process.h"
 
 #include "erpdb/job_runs.h"
+#include "erpdb/company_data.h"
 
 #include <corvane/variant_codec.h>
 
@@ -118,6 +119,24 @@ protected:
     std::vector<erpdb::JobRun> runsOf(const std::string& number)
     {
         return erpdb::requestRuns(m_database->connection(), number);
+    }
+
+    /// A job of user 796 due long ago, stored as no server would take it ("held").
+    std::string storeHeld(int number)
+    {
+        erpdb::JobRequest request;
+        request.requestNo = std::to_string(number);
+        request.companyId = "DEMO";
+        request.userId = "796";
+        request.programCode = "BANKLIST";
+        request.programType = "R";
+        request.serverClass = "BANKLISTS.Class1";
+        request.conditions = variantToJson(jobConditions(m_dbName, "796", 0));
+        request.status = "held";
+        request.createdAt = request.updatedAt = request.nextRunAt = "2024-05-15 12:00:00";
+        request.reportKey = request.requestNo + "0001";
+        erpdb::insertJobRequest(m_database->connection(), request);
+        return request.requestNo;
     }
 
     std::string serverLog() const { return TempDir::read(m_files->dir().path() / "server.err"); }
@@ -274,6 +293,20 @@ TEST_P(JobRunnerTest, AJobWithoutItsModuleFailsSayingWhy)
     EXPECT_THAT(runsOf(number).at(0).message, HasSubstr("BANKLISTS.so is in none of the package folders"));
 }
 
+TEST_P(JobRunnerTest, AJobOfAUserDeactivatedSinceIsRefusedAtItsRun)
+{
+    writeFiles();
+    installModule(CORVANE_RECORDING_MODULE);
+    const std::string number = storeHeld(12345678);
+    erpdb::setUserActive(m_database->connection(), "796", false);
+    m_database->connection().execute("UPDATE job_requests SET status = 'queued'");
+    startServer();
+    ASSERT_TRUE(waitForState(number, {"done", "failed"})) << serverLog();
+    EXPECT_EQ(requestState(number), "failed");
+    EXPECT_THAT(runsOf(number).at(0).message, HasSubstr("may no longer run"));
+    EXPECT_TRUE(recordedRuns().empty()) << "the module never ran";
+}
+
 // Two servers share one PostgreSQL database: 200 runs fall due at once, and each runs
 // exactly once.
 TEST_P(JobRunnerTest, TwoServersRunEachOfTwoHundredDueRunsOnce)
@@ -283,24 +316,10 @@ TEST_P(JobRunnerTest, TwoServersRunEachOfTwoHundredDueRunsOnce)
     writeFiles("Workers = 3\n");
     installModule(CORVANE_RECORDING_MODULE);
     // Stored held, so that all 200 are due when both servers look.
-    std::set<std::string> numbers;
     {
         erpdb::Transaction transaction(m_database->connection());
-        for (int i = 1; i <= 200; ++i) {
-            erpdb::JobRequest request;
-            request.requestNo = "9" + std::string(7 - std::to_string(i).size(), '0') + std::to_string(i);
-            request.companyId = "DEMO";
-            request.userId = "796";
-            request.programCode = "BANKLIST";
-            request.programType = "R";
-            request.serverClass = "BANKLISTS.Class1";
-            request.conditions = variantToJson(jobConditions(m_dbName, "796", 0));
-            request.status = "held";
-            request.createdAt = request.updatedAt = request.nextRunAt = "2024-05-15 12:00:00";
-            request.reportKey = request.requestNo + "0001";
-            erpdb::insertJobRequest(m_database->connection(), request);
-            numbers.insert(request.requestNo);
-        }
+        for (int i = 1; i <= 200; ++i)
+            storeHeld(9'000'0000 + i);
         transaction.commit();
     }
     // Runs that take a moment, so that both servers have work while they compete.

@@ -4,6 +4,7 @@
 #include "appserver/in_transaction.h"
 #include "appserver/runner/module_process.h"
 #include "appserver/runner/run_input.h"
+#include "appserver/submission_rights.h"
 
 #include "config/corvane_ini_s.h"
 #include "config/report_files.h"
@@ -92,6 +93,22 @@ void catchUp(const Variant& conditions, erpdb::JobRun& run, const erpdb::JobRequ
 }
 
 } // namespace
+
+void JobRunner::checkStillAllowed(const Variant& conditions)
+{
+    // Each run is made under the rights of the user who submitted the job, as they stand
+    // now: a user deactivated since, or whose rights or data scope no longer cover the
+    // job, has it refused run by run.
+    try {
+        const JobConditions job = readJobConditions(conditions);
+        inTransaction(m_context->pool().acquire(job.dbName), erpdb::TransactionKind::ReadOnly,
+                      [&](erpdb::Connection& c) { checkSubmission(c, job, conditions); });
+    } catch (const erpdb::DbError&) {
+        throw;
+    } catch (const std::exception& error) {
+        throw RunRefused(std::string("the job may no longer run: ") + error.what());
+    }
+}
 
 JobRunner::JobRunner(std::shared_ptr<ServerContext> context)
     : m_context(std::move(context)), m_name(runnerName())
@@ -189,6 +206,7 @@ bool JobRunner::runOne()
                                + ")");
         try {
             conditions = storedConditions(*request);
+            checkStillAllowed(*conditions);
             catchUp(*conditions, run, *request);
             std::vector<std::string> folders;
             config::TCorvaneIniS().copyPackageFoldersTo(folders);

@@ -2,6 +2,8 @@
 
 #include "appserver/server_context.h"
 
+#include <corvane/variant.h>
+
 #include <atomic>
 #include <filesystem>
 #include <memory>
@@ -37,6 +39,8 @@ private:
     /// Claims and runs one run; false when nothing was due.
     bool runOne();
     void sleepFor(std::chrono::milliseconds pause);
+    /// Raises RunRefused when the job's user may no longer run it.
+    void checkStillAllowed(const Variant& conditions);
 
     std::shared_ptr<ServerContext> m_context;
     std::filesystem::path m_program;
