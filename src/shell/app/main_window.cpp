@@ -1,11 +1,13 @@
 #include "shell/app/main_window.h"
 
 #include "shell/app/server_job_source.h"
+#include "shell/app/server_notice_source.h"
 #include "shell/app/shell_session.h"
 #include "shell/services/manager_object.h"
 #include "shell/services/services_context.h"
 #include "shell/ui/help_window.h"
 #include "shell/ui/job_monitor_window.h"
+#include "shell/ui/notices_window.h"
 #include "shell/ui/qt_lookup_dialogs.h"
 
 #include <QCheckBox>
@@ -83,6 +85,9 @@ MainWindow::MainWindow(ShellSession& session, bool modeless, QWidget* parent) : 
     buttons->addWidget(m_modeless);
     buttons->addStretch(1);
     buttons->addWidget(m_jobMonitorButton);
+    m_noticesButton = new QPushButton("通知(&N)", central);
+    m_noticesButton->setObjectName("notices");
+    buttons->addWidget(m_noticesButton);
     buttons->addWidget(help);
     layout->addLayout(buttons);
     setCentralWidget(central);
@@ -94,6 +99,11 @@ MainWindow::MainWindow(ShellSession& session, bool modeless, QWidget* parent) : 
 
     connect(m_run, &QPushButton::clicked, this, [this] { runSelected(); });
     connect(m_jobMonitorButton, &QPushButton::clicked, this, [this] { openJobMonitor(); });
+    connect(m_noticesButton, &QPushButton::clicked, this, [this] { openNotices(); });
+    auto* noticeTimer = new QTimer(this);
+    connect(noticeTimer, &QTimer::timeout, this, [this] { checkNotices(); });
+    noticeTimer->start(NoticeCheckMilliseconds);
+    QTimer::singleShot(0, this, [this] { checkNotices(); });
     connect(m_programs, &QTreeWidget::itemActivated, this, [this] { runSelected(); });
     connect(help, &QPushButton::clicked, this, [this] {
         const ProgramEntry* program = selectedProgram();
@@ -208,12 +218,56 @@ void MainWindow::finishRun(const QString& program)
     m_running.reset();
 }
 
+std::shared_ptr<AppServerLink> MainWindow::serverLink()
+{
+    if (!m_serverLink)
+        m_serverLink = AppServerLink::open(m_session.environment());
+    return m_serverLink;
+}
+
+void MainWindow::checkNotices()
+{
+    std::size_t unread = 0;
+    try {
+        unread = ServerNoticeSource(serverLink(), m_session.login().user).notices(true).size();
+    } catch (const std::exception& error) {
+        m_noticesButton->setToolTip(qs(std::string("无法读取通知：") + error.what()));
+        return;
+    }
+    m_noticesButton->setText(unread ? QString("通知 %1 条新(&N)").arg(unread) : QString("通知(&N)"));
+    m_noticesButton->setToolTip(QString());
+    QFont font = m_noticesButton->font();
+    font.setBold(unread > 0);
+    m_noticesButton->setFont(font);
+}
+
+NoticesWindow* MainWindow::openNotices()
+{
+    if (!m_notices) {
+        std::shared_ptr<AppServerLink> link;
+        try {
+            link = serverLink();
+        } catch (const std::exception& error) {
+            log(qs(std::string("通知：") + error.what()));
+            m_status->setText(qs(std::string("无法打开通知：") + error.what()));
+            return nullptr;
+        }
+        m_notices = new NoticesWindow(std::make_shared<ServerNoticeSource>(link, m_session.login().user),
+                                      m_session.environment().uiCodePage == "437", this);
+        connect(m_notices, &NoticesWindow::noticesRead, this, [this] { checkNotices(); });
+    }
+    m_notices->show();
+    m_notices->raise();
+    m_notices->activateWindow();
+    return m_notices;
+}
+
 JobMonitorWindow* MainWindow::openJobMonitor()
 {
     if (!m_jobMonitor) {
         std::unique_ptr<ServerJobSource> source;
         try {
-            source = ServerJobSource::open(m_session.environment(), m_session.login().user);
+            source = std::make_unique<ServerJobSource>(serverLink(), m_session.login().user);
         } catch (const std::exception& error) {
             log(qs(std::string("作业监控：") + error.what()));
             m_status->setText(qs(std::string("无法打开作业监控：") + error.what()));

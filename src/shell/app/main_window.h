@@ -15,7 +15,9 @@ class QTreeWidget;
 namespace corvane::shell {
 
 class HelpWindow;
+class AppServerLink;
 class JobMonitorWindow;
+class NoticesWindow;
 class QtLookupDialogs;
 class ShellSession;
 struct ProgramEntry;
@@ -36,6 +38,13 @@ public:
     /// Opens the job monitor over the session's application server, or brings it to the
     /// front; null (and a log line) when the server cannot be reached.
     JobMonitorWindow* openJobMonitor();
+    /// Opens (or brings to the front) the login user's notices, which marks them read.
+    NoticesWindow* openNotices();
+    /// Asks the server how many notices are unread and shows it on the notices button;
+    /// the main window does so every NoticeCheckMilliseconds.
+    void checkNotices();
+    static constexpr int NoticeCheckMilliseconds = 30000;
+    QPushButton* noticesButton() const { return m_noticesButton; }
 
     QTreeWidget* programList() const { return m_programs; }
     QPlainTextEdit* logView() const { return m_log; }
@@ -63,6 +72,11 @@ private:
     HelpWindow* m_help = nullptr;
     QPushButton* m_jobMonitorButton = nullptr;
     JobMonitorWindow* m_jobMonitor = nullptr;
+    NoticesWindow* m_notices = nullptr;
+    QPushButton* m_noticesButton = nullptr;
+    /// Opened at the first use by the monitor or the notices, then shared.
+    std::shared_ptr<AppServerLink> serverLink();
+    std::shared_ptr<AppServerLink> m_serverLink;
     std::shared_ptr<QtLookupDialogs> m_dialogs;
     std::unique_ptr<ProgramRunner> m_running;
     QString m_runningCode;

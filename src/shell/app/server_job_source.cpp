@@ -1,20 +1,13 @@
 #include "shell/app/server_job_source.h"
 
 #include "shell/app/condition_lines.h"
-#include "shell/app/shell_environment.h"
 
-#include "appserver/client/server_connection.h"
 #include "platform/text.h"
 
-#include <corvane/class_registry.h>
-#include <corvane/dispatch.h>
 
 namespace corvane::shell {
 
 namespace {
-
-constexpr const char* AppServerClassName = "ReportCounterS.dmReportCounter";
-constexpr const char* LocalServerAddress = "127.0.0.1";
 
 const Variant& element(const Variant& row, std::int32_t index)
 {
@@ -56,7 +49,13 @@ JobRunRow runRow(const Variant& row)
 
 } // namespace
 
-ServerJobSource::ServerJobSource(Variant server, std::string user) : m_server(std::move(server)), m_user(std::move(user))
+ServerJobSource::ServerJobSource(Variant server, std::string user)
+    : ServerJobSource(std::make_shared<AppServerLink>(std::move(server)), std::move(user))
+{
+}
+
+ServerJobSource::ServerJobSource(std::shared_ptr<AppServerLink> link, std::string user)
+    : m_link(std::move(link)), m_user(std::move(user))
 {
 }
 
@@ -64,35 +63,12 @@ ServerJobSource::~ServerJobSource() = default;
 
 std::unique_ptr<ServerJobSource> ServerJobSource::open(const ShellEnvironment& environment, std::string user)
 {
-    if (environment.appServerAddress == LocalServerAddress) {
-        try {
-            return std::make_unique<ServerJobSource>(createObject(AppServerClassName), std::move(user));
-        } catch (const std::exception& error) {
-            throw JobSourceError(std::string("the application server object cannot be made: ") + error.what());
-        }
-    }
-    auto connection = std::make_unique<appserver::ServerConnection>(appserver::ConnectionOptions::fromClientSettings());
-    connection->setAddress(environment.appServerAddress);
-    connection->setPort(environment.appServerPort);
-    connection->setServerName(AppServerClassName);
-    try {
-        connection->open();
-    } catch (const std::exception& error) {
-        throw JobSourceError("the application server " + environment.appServerAddress + ":"
-                             + std::to_string(environment.appServerPort) + " cannot be reached: " + error.what());
-    }
-    auto source = std::make_unique<ServerJobSource>(connection->appServer(), std::move(user));
-    source->m_connection = std::move(connection);
-    return source;
+    return std::make_unique<ServerJobSource>(AppServerLink::open(environment), std::move(user));
 }
 
 Variant ServerJobSource::call(const char* member, std::initializer_list<Variant> arguments)
 {
-    try {
-        return invokeMember(m_server, member, {Variant::arrayOf(arguments)});
-    } catch (const std::exception& error) {
-        throw JobSourceError(error.what());
-    }
+    return m_link->call(member, arguments);
 }
 
 std::vector<JobRequestRow> ServerJobSource::requests()

@@ -1,15 +1,12 @@
 #pragma once
 
+#include "shell/app/app_server_link.h"
 #include "shell/ui/job_source.h"
 
 #include <corvane/variant.h>
 
 #include <memory>
 #include <string>
-
-namespace corvane::appserver {
-class ServerConnection;
-}
 
 namespace corvane::shell {
 
@@ -22,6 +19,7 @@ class ServerJobSource : public JobSource {
 public:
     /// Over a server object already made (in-process or a remote proxy).
     ServerJobSource(Variant server, std::string user);
+    ServerJobSource(std::shared_ptr<AppServerLink> link, std::string user);
     ~ServerJobSource() override;
 
     /// The server the environment names: the in-process object by class name for
@@ -38,8 +36,7 @@ private:
     /// Calls a member with its one array argument; a refusal becomes JobSourceError.
     Variant call(const char* member, std::initializer_list<Variant> arguments);
 
-    std::unique_ptr<appserver::ServerConnection> m_connection;
-    Variant m_server;
+    std::shared_ptr<AppServerLink> m_link;
     std::string m_user;
 };
 
