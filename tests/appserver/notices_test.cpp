@@ -257,6 +257,39 @@ TEST_P(NoticesTest, AMailThatKeepsFailingIsGivenUpAfterTheRetries)
     EXPECT_TRUE(m_sink.messages().empty());
 }
 
+TEST_P(NoticesTest, TheRelayLoginsPasswordComesFromAPrivateFileAndIsNeverLogged)
+{
+    writeFiles("MailUser = erp\nMailPasswordFile = mail.pw\nRetryLimit = 0\n");
+    installModule(CORVANE_RECORDING_MODULE);
+    m_sink.offerLogin();
+    const fs::path passwordFile = m_files->dir().path() / "mail.pw";
+    writeFile(passwordFile, "s3cret-pw\n");
+    fs::permissions(passwordFile, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    startServer();
+
+    const std::string readable = storeRequest("90000009", R"(<Root><R1 ID="205" Msg="NNY"/></Root>)");
+    ASSERT_TRUE(waitFor([&] { return !deliveries(readable).empty() && deliveries(readable)[0].state == "failed"; }))
+        << serverLog();
+    EXPECT_THAT(deliveries(readable)[0].lastError, HasSubstr("mode 0600"));
+
+    fs::permissions(passwordFile, fs::perms::owner_read | fs::perms::owner_write);
+    storeRequest("90000010", R"(<Root><R1 ID="205" Msg="NNY"/></Root>)");
+    ASSERT_TRUE(waitFor([&] { return !m_sink.messages().empty(); })) << serverLog();
+    EXPECT_EQ(m_sink.messages()[0].login, std::string("erp\0s3cret-pw", 13));
+    EXPECT_THAT(serverLog(), Not(HasSubstr("s3cret")));
+}
+
+TEST_P(NoticesTest, ARelayWithoutStartTlsGetsNothingWhenTlsIsRequired)
+{
+    writeFiles("RequireStartTls = 1\nRetryLimit = 0\n");
+    installModule(CORVANE_RECORDING_MODULE);
+    startServer();
+    const std::string number = storeRequest("90000011", R"(<Root><R1 ID="205" Msg="NNY"/></Root>)");
+    ASSERT_TRUE(waitFor([&] { return !deliveries(number).empty() && deliveries(number)[0].state == "failed"; }))
+        << serverLog();
+    EXPECT_TRUE(m_sink.messages().empty());
+}
+
 TEST_P(NoticesTest, TheShortMessageGatewayGetsThePercentEncodedText)
 {
     writeFiles("", "CodePage = 437\n");
