@@ -12,6 +12,7 @@
 #include "appserver/notice_recipients.h"
 #include "erpdb/job_runs.h"
 #include "erpdb/notices.h"
+#include "platform/ini_file.h"
 
 #include <corvane/variant_codec.h>
 
@@ -424,6 +425,42 @@ TEST_P(NoticesTest, ACallerListsAndMarksItsOwnNoticesOnly)
 
 INSTANTIATE_TEST_SUITE_P(Backends, NoticesTest, ::testing::Values(erpdb::Backend::SQLite, erpdb::Backend::PostgreSQL),
                          backendLabel);
+
+TEST(NoticeSettings, DefaultsAndRefusals)
+{
+    const auto read = [](const std::string& notices) {
+        return appserver::ServerSettings::fromIni(platform::IniFile::parse("[Notices]\n" + notices), "/srv/corvane").notices;
+    };
+    const appserver::NoticeSettings defaults = read("");
+    EXPECT_EQ(defaults.attachLimitBytes, 5 << 20);
+    EXPECT_EQ(defaults.retryLimit, 4);
+    EXPECT_FALSE(defaults.smsPost);
+    EXPECT_TRUE(read("SmsMethod = post\nSmsGateway = https://gw/s?m={to}&t={text}\n").smsPost);
+    EXPECT_EQ(read("MailPasswordFile = mail.pw\n").mailPasswordFile, fs::path("/srv/corvane/mail.pw"));
+
+    const struct {
+        const char* desc;
+        const char* notices;
+        const char* reason;
+    } cases[] = {
+        {"a relay that is not SMTP", "MailRelay = http://mail\nMailFrom = a@b\n", "MailRelay must begin with smtp://"},
+        {"a relay without a sender", "MailRelay = smtp://mail\n", "MailFrom must be a mail address"},
+        {"a gateway without {text}", "SmsGateway = http://gw/s?to={to}\n", "holding {to} and {text}"},
+        {"a gateway that is not HTTP", "SmsGateway = file:///s?{to}{text}\n", "http:// or https://"},
+        {"a method HTTP has not", "SmsMethod = PUT\n", "SmsMethod must be GET or POST"},
+        {"retries without end", "RetryLimit = 1000\n", "RetryLimit must be a number from 0 to 20"},
+        {"no pause", "RetryFirstSeconds = 0\n", "RetryFirstSeconds must be a number from 1"},
+    };
+    for (const auto& c : cases) {
+        try {
+            read(c.notices);
+            ADD_FAILURE() << c.desc << ": accepted";
+        } catch (const erpdb::ConfigError& error) {
+            EXPECT_THAT(error.what(), HasSubstr(c.reason)) << c.desc;
+            EXPECT_THAT(error.what(), HasSubstr("[Notices]")) << c.desc;
+        }
+    }
+}
 
 // What the reader takes from a recipient list, and what it refuses.
 TEST(NoticeRecipients, ReadsEveryRecipientOfTheList)

@@ -73,6 +73,22 @@ std::string runMessage(const ModuleRunResult& result)
     return result.error + "; " + result.message;
 }
 
+/// Queues the notices of a run's end. Only a database failure undoes the record of the
+/// run (it is tried again); any other failure leaves the run recorded and says why.
+QueuedNotices notifyOf(erpdb::Connection& connection, const erpdb::JobRequest& request, const erpdb::JobRun& run,
+                       const erpdb::RunEnd& end, const std::string& codePage)
+{
+    try {
+        return queueRunNotices(connection, request, run, end, codePage, epochNow());
+    } catch (const erpdb::DbError&) {
+        throw;
+    } catch (const std::exception& error) {
+        QueuedNotices failed;
+        failed.problem = error.what();
+        return failed;
+    }
+}
+
 } // namespace
 
 JobRunner::JobRunner(std::shared_ptr<ServerContext> context)
@@ -217,8 +233,7 @@ bool JobRunner::runOne()
                                          if (!erpdb::finishRun(c, run, m_name, end))
                                              return false;
                                          if (request)
-                                             notices = queueRunNotices(c, *request, run, end, settings.codePage,
-                                                                       epochNow());
+                                             notices = notifyOf(c, *request, run, end, settings.codePage);
                                          return true;
                                      });
             break;
