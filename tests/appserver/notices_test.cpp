@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <chrono>
 #include <fstream>
+#include <map>
 #include <thread>
 
 namespace corvane::test {
@@ -321,6 +322,50 @@ TEST_P(NoticesTest, TheShortMessageGatewayGetsThePercentEncodedText)
     EXPECT_NE(toList, received.end()) << "the +, the blank, the & and the = of the number encoded";
 }
 
+TEST_P(NoticesTest, APostingGatewayGetsTheValuesAsAForm)
+{
+    writeFiles("SmsMethod = POST\n");
+    installModule(CORVANE_RECORDING_MODULE);
+    startServer();
+    const std::string number = storeRequest("90000012", R"(<Root><R1 ID="102" Mob="138 0000&amp;1" Msg="NYN"/></Root>)");
+
+    ASSERT_TRUE(waitFor([&] { return !m_gateway.smsReceived().empty(); })) << serverLog();
+    const auto received = m_gateway.smsReceived().at(0);
+    EXPECT_EQ(received.method, "POST");
+    EXPECT_EQ(received.target, "/sms") << "the values travel in the body";
+    EXPECT_THAT(received.body, HasSubstr("to=138%200000%261&text=%E4%BD%9C%E4%B8%9A"));
+    ASSERT_EQ(received.values.count("to"), 1u) << received.body;
+    EXPECT_EQ(received.values.find("to")->second, "138 0000&1");
+    EXPECT_THAT(received.values.find("text")->second, HasSubstr(number));
+}
+
+// Two servers share one PostgreSQL database: each mail of many runs is sent once.
+TEST_P(NoticesTest, TwoServersSendEachMailOnce)
+{
+    if (GetParam() != erpdb::Backend::PostgreSQL)
+        GTEST_SKIP() << "several servers share a PostgreSQL database";
+    writeFiles("", "Workers = 3\n");
+    installModule(CORVANE_RECORDING_MODULE);
+    startServer();
+    const auto second = std::make_unique<ServerProcess>(CORVANE_APPSERVER_EXE, m_files->settingsFile(),
+                                                  m_files->dir().path() / "second.err");
+    constexpr int Requests = 30;
+    for (int i = 1; i <= Requests; ++i)
+        storeRequest(std::to_string(91000000 + i), R"(<Root><R1 ID="102" Msg="NNY"/><R2 ID="205" Msg="NNY"/></Root>)");
+
+    ASSERT_TRUE(waitFor([&] { return m_sink.messages().size() >= 2 * Requests; })) << serverLog();
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    std::map<std::string, int> sent;
+    for (const auto& mail : m_sink.messages())
+        ++sent[mimeText(mail.data).substr(0, 200) + mail.recipients.at(0)];
+    EXPECT_EQ(m_sink.messages().size(), 2u * Requests) << "no mail twice";
+    EXPECT_EQ(sent.size(), 2u * Requests);
+    EXPECT_EQ(m_database->connection()
+                  .query("SELECT COUNT(*) FROM notice_deliveries WHERE state = 'sent' AND attempts = 1")
+                  .text(0, 0),
+              std::to_string(2 * Requests));
+}
+
 // The runner itself makes each next run of a periodic job; here the test makes the runs
 // fall due one after the other.
 TEST_P(NoticesTest, AJobFailingThreeTimesInARowNotifiesOnceAndItsNextSuccessAgain)
@@ -356,6 +401,16 @@ TEST_P(NoticesTest, AJobFailingThreeTimesInARowNotifiesOnceAndItsNextSuccessAgai
     EXPECT_EQ(all[0].runNo, 5);
     EXPECT_EQ(all[1].runNo, 4);
     EXPECT_THAT(all[1].title, HasSubstr("作业完成"));
+
+    // A rerun the user asked for is told of, whatever came before it.
+    {
+        erpdb::Transaction transaction(m_database->connection());
+        erpdb::queueRerun(m_database->connection(), *erpdb::requestRun(m_database->connection(), number, 5),
+                          "2024-05-15 12:00:00");
+        transaction.commit();
+    }
+    ASSERT_TRUE(waitFor([&] { return notices("796").size() == 4; })) << serverLog();
+    EXPECT_EQ(notices("796")[0].runNo, 6);
 }
 
 TEST_P(NoticesTest, AnUnreadableRecipientListNotifiesNobody)
