@@ -67,6 +67,8 @@ ReportCounter::ReportCounter(std::shared_ptr<ServerContext> context, std::option
     addRaisingMethod("RequestDetail", 1, [this](auto& args) { return requestDetail(args); });
     addRaisingMethod("RerunRequest", 1, [this](auto& args) { return rerunRequest(args); });
     addErrorTextMethod("CancelRequest", 1, [this](auto& args) { cancelRequest(args); });
+    addRaisingMethod("ListNotices", 1, [this](auto& args) { return listNotices(args); });
+    addRaisingMethod("MarkNoticesRead", 1, [this](auto& args) { return markNoticesRead(args); });
     addMethod("ErrorDescript", [this](std::vector<Variant>& args) {
         expectArgs("ErrorDescript", args, 0);
         return Variant(lastError());

@@ -28,7 +28,10 @@ inline constexpr const char* SchemeProvider = "pvdConSave";
 ///     ended, message, files (one a line), report key, rerun of, values used];
 ///   RerunRequest([user, number, run number]) → the new run's number;
 ///   CancelRequest([user, number]) → error text.
-/// Another user's request reads as missing.
+/// Another user's request reads as missing. The shell's notice calls (notice_calls.cpp):
+///   ListNotices([user, unread only]) → the user's completion notices, newest first (at
+///     most 500), each [id, created, request number, run number, title, body, read];
+///   MarkNoticesRead([user, [ids]]) → how many of those (the user's, unread) were marked.
 ///
 /// Calls that answer with an error text return it ("" = success); the others raise
 /// DispatchError. Either way ErrorDescript gives the text of the last failure. Each
@@ -80,6 +83,8 @@ private:
     Variant requestDetail(std::vector<Variant>& args);
     Variant rerunRequest(std::vector<Variant>& args);
     void cancelRequest(std::vector<Variant>& args);
+    Variant listNotices(std::vector<Variant>& args);
+    Variant markNoticesRead(std::vector<Variant>& args);
 
     std::shared_ptr<ServerContext> m_context;
     std::optional<std::string> m_caller;

@@ -57,6 +57,54 @@ RunnerSettings runnerSettings(const platform::IniFile& ini, const std::filesyste
     return runner;
 }
 
+bool beginsWithNoCase(std::string_view text, std::string_view prefix)
+{
+    return platform::equalsNoCase(text.substr(0, prefix.size()), prefix);
+}
+
+std::string textSetting(const platform::IniFile& ini, const char* section, const char* key)
+{
+    return std::string(platform::trimmed(ini.value(section, key, "")));
+}
+
+NoticeSettings noticeSettings(const platform::IniFile& ini, const std::filesystem::path& base)
+{
+    NoticeSettings notices;
+    const auto number = [&](const char* key, long long fallback, long long low, long long high) {
+        return numberSetting(ini, key, fallback, low, high, NoticeSection);
+    };
+    const auto fail = [](const std::string& what) {
+        return erpdb::ConfigError(std::string("[") + NoticeSection + "] " + what);
+    };
+    notices.mailRelay = textSetting(ini, NoticeSection, "MailRelay");
+    if (!notices.mailRelay.empty() && !beginsWithNoCase(notices.mailRelay, "smtp://")
+        && !beginsWithNoCase(notices.mailRelay, "smtps://"))
+        throw fail("MailRelay must begin with smtp:// or smtps://");
+    notices.mailFrom = textSetting(ini, NoticeSection, "MailFrom");
+    if (!notices.mailRelay.empty() && notices.mailFrom.find('@') == std::string::npos)
+        throw fail("MailFrom must be a mail address when MailRelay is set");
+    notices.mailUser = textSetting(ini, NoticeSection, "MailUser");
+    notices.mailPasswordFile = pathSetting(ini, "MailPasswordFile", base, NoticeSection);
+    notices.requireStartTls = number("RequireStartTls", 0, 0, 1) == 1;
+    notices.attachLimitBytes = number("AttachLimitBytes", notices.attachLimitBytes, 0, 1LL << 30);
+    notices.reportLinkBase = textSetting(ini, NoticeSection, "ReportLinkBase");
+    notices.smsGateway = textSetting(ini, NoticeSection, "SmsGateway");
+    if (!notices.smsGateway.empty()
+        && ((!beginsWithNoCase(notices.smsGateway, "http://")
+             && !beginsWithNoCase(notices.smsGateway, "https://"))
+            || notices.smsGateway.find("{to}") == std::string::npos
+            || notices.smsGateway.find("{text}") == std::string::npos))
+        throw fail("SmsGateway must be an http:// or https:// address holding {to} and {text}");
+    const std::string method = textSetting(ini, NoticeSection, "SmsMethod");
+    if (!method.empty() && !platform::equalsNoCase(method, "GET") && !platform::equalsNoCase(method, "POST"))
+        throw fail("SmsMethod must be GET or POST");
+    notices.smsPost = platform::equalsNoCase(method, "POST");
+    notices.retryLimit = static_cast<int>(number("RetryLimit", notices.retryLimit, 0, 20));
+    notices.retryFirstSeconds = static_cast<int>(number("RetryFirstSeconds", notices.retryFirstSeconds, 1, 24 * 3600));
+    notices.timeoutSeconds = static_cast<int>(number("TimeoutSeconds", notices.timeoutSeconds, 1, 3600));
+    return notices;
+}
+
 } // namespace
 
 ServerSettings ServerSettings::fromIni(const platform::IniFile& ini, const std::filesystem::path& baseFolder)
@@ -88,6 +136,7 @@ ServerSettings ServerSettings::fromIni(const platform::IniFile& ini, const std::
     settings.privateKeyFile = pathSetting(ini, "PrivateKeyFile", baseFolder);
     settings.logFile = pathSetting(ini, "LogFile", baseFolder);
     settings.runner = runnerSettings(ini, baseFolder);
+    settings.notices = noticeSettings(ini, baseFolder);
     if (settings.certificateFile.empty() != settings.privateKeyFile.empty())
         throw erpdb::ConfigError(std::string("[") + ServerSection + "] CertificateFile and PrivateKeyFile go together");
     return settings;

@@ -57,6 +57,38 @@ struct RunnerSettings {
     std::filesystem::path program;
 };
 
+/// Section "Notices" of the same file: where the completion notices of the runs go.
+///
+///     [Notices]
+///     MailRelay = smtp://mail.example.com:25  ; smtp:// (STARTTLS when offered) or smtps://;
+///                                  ; none: mails are recorded as failed
+///     MailFrom = erp@example.com   ; the sender address
+///     MailUser = erp               ; a login at the relay, when it wants one; its password
+///     MailPasswordFile = mail.pw   ; comes from this file (mode 0600, first line), else from
+///                                  ; the environment variable CORVANE_MAIL_PASSWORD
+///     RequireStartTls = 0          ; 1: never send over smtp:// without STARTTLS
+///     AttachLimitBytes = 5242880   ; report files smaller in all are attached, else named
+///     ReportLinkBase = https://reports.example.com/r/  ; named as this + the report key
+///     SmsGateway = http://sms.example.com/send?to={to}&text={text}  ; values percent-encoded
+///     SmsMethod = GET              ; or POST: the part after "?" is the form body
+///     RetryLimit = 4               ; a failed mail or short message is tried this often again
+///     RetryFirstSeconds = 60       ; after this pause, each next pause twice as long
+///     TimeoutSeconds = 60          ; the longest one delivery may take
+struct NoticeSettings {
+    std::string mailRelay;
+    std::string mailFrom;
+    std::string mailUser;
+    std::filesystem::path mailPasswordFile;
+    bool requireStartTls = false;
+    std::int64_t attachLimitBytes = 5 << 20;
+    std::string reportLinkBase;
+    std::string smsGateway;
+    bool smsPost = false;
+    int retryLimit = 4;
+    int retryFirstSeconds = 60;
+    int timeoutSeconds = 60;
+};
+
 struct ServerSettings {
     erpdb::ErpDbConfig database;
     std::string databaseName = "DEMO";
@@ -75,8 +107,9 @@ struct ServerSettings {
     std::filesystem::path privateKeyFile;
     std::filesystem::path logFile;
     RunnerSettings runner;
+    NoticeSettings notices;
 
-    /// Reads both sections; relative paths are taken from `baseFolder`. Raises
+    /// Reads the sections; relative paths are taken from `baseFolder`. Raises
     /// erpdb::ConfigError for a value that is not valid.
     static ServerSettings fromIni(const platform::IniFile& ini, const std::filesystem::path& baseFolder);
     /// Loads the file; a missing file gives the defaults (SQLite below its folder).
@@ -87,5 +120,6 @@ struct ServerSettings {
 
 inline constexpr const char* ServerSection = "Application Server";
 inline constexpr const char* RunnerSection = "Job Runner";
+inline constexpr const char* NoticeSection = "Notices";
 
 } // namespace corvane::appserver

@@ -143,8 +143,9 @@ void Database::grantReader()
     c.executeScript("GRANT USAGE ON SCHEMA public TO " + quoted);
     c.executeScript("GRANT SELECT ON ALL TABLES IN SCHEMA public TO " + quoted);
     // What the reader must not see: password hashes, and every user's job requests and
-    // runs, condition schemes and sessions.
-    c.executeScript("REVOKE ALL ON user_credentials, job_requests, job_runs, condition_schemes, app_sessions FROM "
+    // runs, condition schemes, sessions and notices.
+    c.executeScript("REVOKE ALL ON user_credentials, job_requests, job_runs, condition_schemes, app_sessions,"
+                    " notices, notice_deliveries FROM "
                     + quoted);
     transaction.commit();
 }

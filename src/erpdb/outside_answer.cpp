@@ -9,7 +9,8 @@ namespace corvane::erpdb {
 
 bool isHiddenFromOutside(std::string_view table)
 {
-    for (const char* hidden : {"user_credentials", "job_requests", "job_runs", "condition_schemes", "app_sessions"})
+    for (const char* hidden : {"user_credentials", "job_requests", "job_runs", "condition_schemes", "app_sessions",
+                              "notices", "notice_deliveries"})
         if (platform::equalsNoCase(table, hidden))
             return true;
     return false;

@@ -259,12 +259,49 @@ CREATE TABLE job_runs (
 CREATE INDEX job_runs_by_state ON job_runs (state, lease_until);
 )SQL";
 
+// Completion notices: the messages a user reads in the shell, and each mail or short
+// message a run sends, kept until it is delivered or given up so that a restart keeps
+// it. A delivery's state is "pending", "sent" or "failed"; a pending one is tried again
+// from next_attempt_at (seconds since 1970), which also keeps other servers away from
+// one being sent now.
+constexpr const char* Version6 = R"SQL(
+CREATE TABLE notices (
+    notice_id BIGINT NOT NULL PRIMARY KEY,
+    user_id TEXT NOT NULL,
+    request_no TEXT NOT NULL DEFAULT '',
+    run_no INTEGER NOT NULL DEFAULT 0,
+    created_at TEXT NOT NULL DEFAULT '',
+    title TEXT NOT NULL DEFAULT '',
+    body TEXT NOT NULL DEFAULT '',
+    read_at TEXT NOT NULL DEFAULT ''
+);
+CREATE INDEX notices_by_user ON notices (user_id, notice_id);
+
+CREATE TABLE notice_deliveries (
+    request_no TEXT NOT NULL,
+    run_no INTEGER NOT NULL,
+    recipient TEXT NOT NULL,
+    channel TEXT NOT NULL,
+    address TEXT NOT NULL DEFAULT '',
+    subject TEXT NOT NULL DEFAULT '',
+    body TEXT NOT NULL DEFAULT '',
+    state TEXT NOT NULL DEFAULT 'pending',
+    attempts INTEGER NOT NULL DEFAULT 0,
+    next_attempt_at BIGINT NOT NULL DEFAULT 0,
+    last_error TEXT NOT NULL DEFAULT '',
+    sent_at TEXT NOT NULL DEFAULT '',
+    PRIMARY KEY (request_no, run_no, recipient, channel)
+);
+CREATE INDEX notice_deliveries_due ON notice_deliveries (state, next_attempt_at);
+)SQL";
+
 constexpr std::array Migrations = {
     Migration{1, Version1},
     Migration{2, Version2},
     Migration{3, Version3},
     Migration{4, Version4},
     Migration{5, Version5},
+    Migration{6, Version6},
 };
 
 bool hasVersionTable(Connection& connection)

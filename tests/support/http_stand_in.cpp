@@ -55,6 +55,18 @@ HttpStandIn::HttpStandIn() : m_server(std::make_unique<httplib::Server>())
         response.set_redirect("ftp://127.0.0.1/files/archive.zip");
     });
 
+    const auto gateway = [this](const httplib::Request& request, httplib::Response& response) {
+        const std::lock_guard lock(m_mutex);
+        Received received{request.method, request.target, request.body, {}};
+        for (const auto& [name, value] : request.params)
+            received.values.emplace(name, value);
+        m_sms.push_back(std::move(received));
+        response.status = m_smsStatus;
+        response.set_content(m_smsStatus == 200 ? "OK" : "refused", "text/plain");
+    };
+    m_server->Get("/sms", gateway);
+    m_server->Post("/sms", gateway);
+
     m_port = m_server->bind_to_any_port("127.0.0.1");
     if (m_port <= 0)
         throw std::runtime_error("the test HTTP server cannot listen on 127.0.0.1");
@@ -82,6 +94,18 @@ void HttpStandIn::serve(const std::string& name, std::string content)
 {
     const std::lock_guard lock(m_mutex);
     m_files[name] = std::move(content);
+}
+
+std::vector<HttpStandIn::Received> HttpStandIn::smsReceived() const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_sms;
+}
+
+void HttpStandIn::answerSms(int status)
+{
+    const std::lock_guard lock(m_mutex);
+    m_smsStatus = status;
 }
 
 std::string HttpStandIn::address(std::string_view path) const

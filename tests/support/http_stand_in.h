@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <vector>
 
 namespace httplib {
 class Server;
@@ -21,6 +22,8 @@ namespace corvane::test {
 ///   /stall        announces 100000 bytes, sends 1000 and then nothing until the server goes
 ///   /moved/NAME   a redirect to /files/NAME
 ///   /to-ftp       a redirect to an ftp:// address
+///   /sms          a short message gateway: GET and POST are recorded and answered with
+///                 the status that answerSms() sets (200 at first)
 class HttpStandIn {
 public:
     HttpStandIn();
@@ -29,6 +32,17 @@ public:
     HttpStandIn& operator=(const HttpStandIn&) = delete;
 
     void serve(const std::string& name, std::string content);
+    /// A request the gateway got: the target as sent (path and query, still encoded),
+    /// the body, and the query or form values decoded.
+    struct Received {
+        std::string method;
+        std::string target;
+        std::string body;
+        std::multimap<std::string, std::string> values;
+    };
+    std::vector<Received> smsReceived() const;
+    void answerSms(int status);
+
     /// "http://127.0.0.1:PORT" followed by the path.
     std::string address(std::string_view path) const;
 
@@ -37,10 +51,12 @@ private:
     std::thread m_thread;
     int m_port = 0;
     std::atomic<bool> m_listening = true;
-    std::mutex m_mutex;
+    mutable std::mutex m_mutex;
     std::condition_variable m_released;
     bool m_stopping = false;
     std::map<std::string, std::string> m_files;
+    std::vector<Received> m_sms;
+    int m_smsStatus = 200;
 };
 
 } // namespace corvane::test

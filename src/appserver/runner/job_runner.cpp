@@ -4,6 +4,7 @@
 #include "appserver/in_transaction.h"
 #include "appserver/runner/module_process.h"
 #include "appserver/runner/run_input.h"
+#include "appserver/runner/run_notices.h"
 #include "appserver/submission_rights.h"
 
 #include "config/corvane_ini_s.h"
@@ -92,6 +93,22 @@ void catchUp(const Variant& conditions, erpdb::JobRun& run, const erpdb::JobRequ
     run.dueAt = *latest;
 }
 
+/// Queues the notices of a run's end. Only a database failure undoes the record of the
+/// run (it is tried again); any other failure leaves the run recorded and says why.
+QueuedNotices notifyOf(erpdb::Connection& connection, const erpdb::JobRequest& request, const erpdb::JobRun& run,
+                       const erpdb::RunEnd& end, const std::string& codePage)
+{
+    try {
+        return queueRunNotices(connection, request, run, end, codePage, epochNow());
+    } catch (const erpdb::DbError&) {
+        throw;
+    } catch (const std::exception& error) {
+        QueuedNotices failed;
+        failed.problem = error.what();
+        return failed;
+    }
+}
+
 } // namespace
 
 void JobRunner::checkStillAllowed(const Variant& conditions)
@@ -124,6 +141,7 @@ JobRunner::JobRunner(std::shared_ptr<ServerContext> context)
         throw std::runtime_error("the job runner's helper corvane-jobrun was not found"
                                  + (m_program.empty() ? std::string() : " at " + m_program.string())
                                  + "; set [Job Runner] Program");
+    m_notices = std::make_unique<NoticeWorker>(m_context);
     for (int i = 0; i < settings.workers; ++i)
         m_threads.emplace_back([this] { work(); });
     m_threads.emplace_back([this] { heartbeat(); });
@@ -137,6 +155,7 @@ JobRunner::~JobRunner()
     m_context->jobBell().ring();
     for (auto& thread : m_threads)
         thread.join();
+    m_notices.reset();
     m_context->log().write("job runner " + m_name + " stopped");
 }
 
@@ -242,11 +261,19 @@ bool JobRunner::runOne()
 
     // A run that ended is recorded even when the database is away for a moment: the
     // heartbeat would otherwise keep it "running" under this server for good.
+    // Its notices are queued with it, so that a run recorded has its notices too.
     bool recorded = false;
+    QueuedNotices notices;
     for (int attempt = 1;; ++attempt) {
         try {
             recorded = inTransaction(m_context->serverDatabase(), erpdb::TransactionKind::ReadWrite,
-                                     [&](erpdb::Connection& c) { return erpdb::finishRun(c, run, m_name, end); });
+                                     [&](erpdb::Connection& c) {
+                                         if (!erpdb::finishRun(c, run, m_name, end))
+                                             return false;
+                                         if (request)
+                                             notices = notifyOf(c, *request, run, end, settings.codePage);
+                                         return true;
+                                     });
             break;
         } catch (const std::exception& error) {
             m_context->log().write("job runner: " + describe(run) + " cannot be recorded yet: " + error.what());
@@ -258,6 +285,17 @@ bool JobRunner::runOne()
     m_context->log().write("job runner: " + describe(run) + (end.succeeded ? " done" : " failed")
                            + (recorded ? "" : " (taken over by another server; not recorded)")
                            + (end.nextRunAt.empty() ? "" : ", next run " + end.nextRunAt) + ": " + end.message);
+    if (!notices.problem.empty())
+        m_context->log().write("job runner: " + describe(run) + " notifies nobody: " + notices.problem);
+    else if (notices.quietStreak)
+        m_context->log().write("job runner: " + describe(run) + " failed again in a row; its recipients were told at"
+                               " the first failure");
+    else if (notices.messages + notices.deliveries > 0)
+        m_context->log().write("job runner: " + describe(run) + " notifies " + std::to_string(notices.recipients)
+                               + " recipient(s): " + std::to_string(notices.messages) + " message(s) stored, "
+                               + std::to_string(notices.deliveries) + " mail(s) and short message(s) to send");
+    if (notices.deliveries > 0)
+        m_notices->wake();
     return true;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "appserver/runner/notice_worker.h"
 #include "appserver/server_context.h"
 
 #include <corvane/variant.h>
@@ -19,7 +20,9 @@ namespace corvane::appserver {
 /// and records the outcome, the module's message, the files produced and the values
 /// used; a periodic job then waits for its next run. A heartbeat keeps the leases of this
 /// server's runs alive, so that other servers leave them alone until this one dies.
-/// Several servers on one database never run a run twice.
+/// Several servers on one database never run a run twice. The recipients a request
+/// names are notified of each run's end (run_notices.h), and a notice worker sends
+/// their mails and short messages.
 class JobRunner {
 public:
     /// Starts the workers; raises std::runtime_error when the runner cannot work (no
@@ -47,6 +50,7 @@ private:
     std::string m_name;
     std::atomic<bool> m_stopping{false};
     std::vector<std::thread> m_threads;
+    std::unique_ptr<NoticeWorker> m_notices;
 };
 
 } // namespace corvane::appserver

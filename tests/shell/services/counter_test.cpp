@@ -94,6 +94,8 @@ TEST_P(CounterTest, SimpleSqlKeepsOtherUsersRecordsAndTheLibraryOutOfReachAndIts
         {"job requests", "SELECT conditions AS v FROM job_requests", sqlite ? "prohibited" : "permission denied"},
         {"schemes", "SELECT vcondition AS v FROM condition_schemes WHERE creator = '102'", sqlite ? "prohibited" : "permission denied"},
         {"sessions", "SELECT token_hash AS v FROM app_sessions", sqlite ? "prohibited" : "permission denied"},
+        {"notices", "SELECT body AS v FROM notices", sqlite ? "prohibited" : "permission denied"},
+        {"notice deliveries", "SELECT address AS v FROM notice_deliveries", sqlite ? "prohibited" : "permission denied"},
         {"sessions in a subquery", "SELECT (SELECT count(*) FROM app_sessions) AS v", sqlite ? "not authorized" : "permission denied"},
         {"a value of 2 MB", "SELECT " + repeat + " AS v", sqlite ? "too big" : "longer than 1048576 bytes"},
         {"1.7 million rows", rows("a.code", 4), "more than 100000 rows"},
