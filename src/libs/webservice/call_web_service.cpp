@@ -4,7 +4,10 @@
 
 #include "libs/webservice/post_request.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdlib>
+#include <string>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -30,29 +33,48 @@ private:
     int m_fd;
 };
 
+// The whole call's time limit: 60 s, or CORVANE_WEBSERVICE_TIMEOUT seconds (1 to 600) for a
+// site whose service is known to be slower or that must give up sooner.
+std::chrono::milliseconds totalLimit()
+{
+    const char* text = std::getenv("CORVANE_WEBSERVICE_TIMEOUT");
+    if (!text || !*text)
+        return std::chrono::seconds(60);
+    char* end = nullptr;
+    const long seconds = std::strtol(text, &end, 10);
+    if (*end != '\0' || seconds < 1 || seconds > 600)
+        return std::chrono::seconds(60);
+    return std::chrono::seconds(seconds);
+}
+
 } // namespace
 
 CALLWEBSERVICE_EXPORT int CallWebServiceFx(const char* address, const char* operation, const char* request,
                                            const char* answerFile)
 {
     if (!address || !operation || !request || !answerFile)
-        return 0;
+        return CallWebServiceBadArguments;
     // Never through a symbolic link, never a device or a pipe that could block.
     const Fd answer(open(answerFile, O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     struct stat status {};
     if (answer.get() < 0 || fstat(answer.get(), &status) != 0 || !S_ISREG(status.st_mode))
-        return 0;
+        return CallWebServiceBadArguments;
     if (ftruncate(answer.get(), 0) != 0)
-        return 0;
+        return CallWebServiceBadArguments;
+    int result = CallWebServiceFailed;
     try {
         corvane::webservice::PostLimits limits;
         limits.maxAnswer = CallWebServiceMaxAnswer;
+        limits.total = totalLimit();
+        limits.connect = std::min(limits.connect, limits.total);
         corvane::webservice::postRequest(address, operation, request, answer.get(), limits);
-        return 1;
+        return CallWebServiceOk;
+    } catch (const corvane::webservice::CallFailure& failure) {
+        result = failure.code();
     } catch (...) {
-        // The module reads an empty answer as no answer.
     }
+    // Whatever part of an answer came is no answer.
     if (ftruncate(answer.get(), 0) != 0)
-        return 0;
-    return 0;
+        return CallWebServiceBadArguments;
+    return result;
 }

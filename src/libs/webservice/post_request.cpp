@@ -1,5 +1,7 @@
 #include "libs/webservice/post_request.h"
 
+#include "libs/webservice/call_web_service_api.h"
+
 #include <curl/curl.h>
 
 #include <cerrno>
@@ -67,7 +69,7 @@ HeaderList append(HeaderList list, const std::string& header)
 {
     curl_slist* longer = curl_slist_append(list.get(), header.c_str());
     if (!longer)
-        throw CallFailure("out of memory");
+        throw CallFailure(CallWebServiceFailed, "out of memory");
     (void)list.release();
     return HeaderList(longer, &curl_slist_free_all);
 }
@@ -81,7 +83,7 @@ void postRequest(const std::string& address, const std::string& operation, const
     const std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(library.ready() ? curl_easy_init() : nullptr,
                                                                     &curl_easy_cleanup);
     if (!curl)
-        throw CallFailure("the HTTP client cannot start");
+        throw CallFailure(CallWebServiceFailed, "the HTTP client cannot start");
     // The scheme of the address decides which one redirects may go to: never from https
     // down to http.
     const bool secure = address.size() >= 8 && curl_strnequal(address.c_str(), "https://", 8);
@@ -89,7 +91,7 @@ void postRequest(const std::string& address, const std::string& operation, const
 
     // The operation goes inside a quoted header value: no line breaks may reach it.
     if (operation.find_first_of("\r\n\"") != std::string::npos)
-        throw CallFailure("the operation name holds a line break or a quote");
+        throw CallFailure(CallWebServiceBadArguments, "the operation name holds a line break or a quote");
     HeaderList headers(nullptr, &curl_slist_free_all);
     headers = append(std::move(headers), "Content-Type: text/xml; charset=utf-8");
     headers = append(std::move(headers), "SOAPAction: \"" + operation + "\"");
@@ -99,7 +101,7 @@ void postRequest(const std::string& address, const std::string& operation, const
     char errorText[CURL_ERROR_SIZE] = "";
     const auto set = [&](CURLoption option, auto value) {
         if (curl_easy_setopt(curl.get(), option, value) != CURLE_OK)
-            throw CallFailure("the HTTP client cannot be set up");
+            throw CallFailure(CallWebServiceFailed, "the HTTP client cannot be set up");
     };
     set(CURLOPT_URL, address.c_str());
     set(CURLOPT_PROTOCOLS_STR, "http,https");
@@ -127,9 +129,26 @@ void postRequest(const std::string& address, const std::string& operation, const
     const CURLcode code = curl_easy_perform(curl.get());
     if (code == CURLE_OK)
         return;
-    if (transfer.failure)
-        throw CallFailure(*transfer.failure);
-    throw CallFailure(errorText[0] ? errorText : curl_easy_strerror(code));
+    const std::string why = transfer.failure ? *transfer.failure : errorText[0] ? errorText : curl_easy_strerror(code);
+    switch (code) {
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+    case CURLE_COULDNT_CONNECT:
+        throw CallFailure(CallWebServiceNoConnection, why);
+    case CURLE_OPERATION_TIMEDOUT:
+        throw CallFailure(CallWebServiceTimedOut, why);
+    case CURLE_HTTP_RETURNED_ERROR:
+        throw CallFailure(CallWebServiceHttpError, why);
+    case CURLE_FILESIZE_EXCEEDED:
+        throw CallFailure(CallWebServiceTooLarge, why);
+    case CURLE_WRITE_ERROR:
+        throw CallFailure(transfer.failure && transfer.failure->starts_with("the answer is larger")
+                              ? CallWebServiceTooLarge
+                              : CallWebServiceBadArguments,
+                          why);
+    default:
+        throw CallFailure(CallWebServiceFailed, why);
+    }
 }
 
 } // namespace corvane::webservice

@@ -9,7 +9,12 @@ namespace corvane::webservice {
 /// Why a call gave no answer.
 class CallFailure : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    CallFailure(int code, const std::string& why) : std::runtime_error(why), m_code(code) { }
+    /// One of the CallWebServiceResult failure codes.
+    int code() const { return m_code; }
+
+private:
+    int m_code;
 };
 
 struct PostLimits {

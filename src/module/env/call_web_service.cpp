@@ -74,6 +74,24 @@ private:
     std::filesystem::path m_path;
 };
 
+std::string failureText(int result)
+{
+    switch (result) {
+    case CallWebServiceNoConnection:
+        return "the web service cannot be reached";
+    case CallWebServiceTimedOut:
+        return "the web service did not answer in time";
+    case CallWebServiceHttpError:
+        return "the web service answered with an HTTP error";
+    case CallWebServiceTooLarge:
+        return "the web service's answer is too large";
+    case CallWebServiceBadArguments:
+        return "the web service cannot be called (bad address, operation or answer file)";
+    default:
+        return "the web service call failed";
+    }
+}
+
 } // namespace
 
 std::string CallWebService(const std::string& address, const std::string& operation, const std::string& request)
@@ -84,7 +102,9 @@ std::string CallWebService(const std::string& address, const std::string& operat
         = library ? reinterpret_cast<CallWebServiceFxFunction>(library->symbol("CallWebServiceFx")) : nullptr;
     if (!call)
         return {};
-    call(address.c_str(), operation.c_str(), request.c_str(), answer.path().c_str());
+    const int result = call(address.c_str(), operation.c_str(), request.c_str(), answer.path().c_str());
+    if (result != CallWebServiceOk)
+        throw std::runtime_error(failureText(result));
     return answer.lines();
 }
 

@@ -41,6 +41,9 @@ const toolkit::PropertyTable& TfrmNotify::properties()
 void TfrmNotify::Prepare(TfrmBaseGene& jobForm, const std::string& portalEnabled, const std::string& portalServiceUrl)
 {
     m_jobForm = &jobForm;
+    // Translated now, not when shown: the type lines the grid offers are the translated ones.
+    setTranslateOnShow(false);
+    ApplyLanguage(*this, false);
     PortalEnabled = portalEnabled;
     PortalServiceUrl = portalServiceUrl;
 

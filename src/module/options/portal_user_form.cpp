@@ -27,8 +27,8 @@ void TfrmPortalUser::created()
         return;
     grUser->setColWidth(0, 154);
     grUser->setColWidth(1, 143);
-    grUser->setCell(0, 0, "用户编号");
-    grUser->setCell(1, 0, "用户名称");
+    grUser->setCell(0, 0, GetLocalText("TfrmPortalUser", "Cells00", true, "用户编号"));
+    grUser->setCell(1, 0, GetLocalText("TfrmPortalUser", "Cells10", true, "用户名称"));
 }
 
 void TfrmPortalUser::ShowUsers(const std::vector<PortalUser>& users)
