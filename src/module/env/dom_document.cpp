@@ -3,6 +3,7 @@
 #include "platform/unicode.h"
 
 #include <libxml/parser.h>
+#include <libxml/xmlerror.h>
 #include <libxml/tree.h>
 #include <libxml/xpath.h>
 
@@ -23,6 +24,25 @@ void initialiseOnce()
     static std::once_flag initialised;
     std::call_once(initialised, [] { xmlInitParser(); });
 }
+
+void ignoreMessage(void*, const char*, ...) { }
+
+// Some parser errors (bytes that do not convert) bypass the context and go to libxml2's
+// generic handler, which would print them; while one lives, this thread's is silent.
+class SilentGenericErrors {
+public:
+    SilentGenericErrors() : m_handler(xmlGenericError), m_context(xmlGenericErrorContext)
+    {
+        xmlSetGenericErrorFunc(nullptr, &ignoreMessage);
+    }
+    ~SilentGenericErrors() { xmlSetGenericErrorFunc(m_context, m_handler); }
+    SilentGenericErrors(const SilentGenericErrors&) = delete;
+    SilentGenericErrors& operator=(const SilentGenericErrors&) = delete;
+
+private:
+    xmlGenericErrorFunc m_handler;
+    void* m_context;
+};
 
 bool startsWithDeclaration(std::string_view text)
 {
@@ -58,6 +78,7 @@ DomDocument DomDocument::parse(std::string_view text)
     // No network, no DTD loading, no entity substitution into the tree, no messages on
     // stderr; XML_PARSE_HUGE stays off so that libxml2 cuts entity-expansion bombs.
     const int options = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
+    const SilentGenericErrors silent;
     const char* encoding = platform::isValidUtf8(text) ? "UTF-8" : startsWithDeclaration(text) ? nullptr : "GB18030";
     xmlDocPtr doc = xmlCtxtReadMemory(context.get(), text.data(), int(text.size()), nullptr, encoding, options);
     if (doc && !xmlDocGetRootElement(doc)) {
