@@ -15,6 +15,8 @@ namespace {
 
 constexpr int ColumnCount = 8;
 constexpr int ColumnWidths[ColumnCount] = {47, 50, 80, 133, 68, 33, 32, 32};
+constexpr const char* ColumnHeaders[ColumnCount] = {"收件人", "姓名", "手机号码", "邮箱地址",
+                                                   "类型", "消息", "短信", "邮件"};
 constexpr int TypeColumn = 4;
 constexpr int FirstChannelColumn = 5;
 
@@ -66,10 +68,9 @@ void TfrmNotify::Prepare(TfrmBaseGene& jobForm, const std::string& portalEnabled
         grReceive->setColumnCheck(col, "Y", "N");
         grReceive->setColAlignment(col, toolkit::Alignment::Center);
     }
-    for (int col = 0; col < ColumnCount; ++col) {
-        const std::string header = grReceive->cell(col, 0);
-        grReceive->setCell(col, 0, GetLocalText("TfrmNotify", "Cells" + std::to_string(col) + "0", true, header));
-    }
+    for (int col = 0; col < ColumnCount; ++col)
+        grReceive->setCell(col, 0,
+                           GetLocalText("TfrmNotify", "Cells" + std::to_string(col) + "0", true, ColumnHeaders[col]));
     grReceive->setCellHint(0, 0, me04->lines().count() > 0 ? me04->lines().get(0) : std::string());
 }
 
@@ -166,7 +167,9 @@ void TfrmNotify::lookupPortalUser(int row)
 std::string ShowNotifyDialog(TfrmBaseGene& owner, const std::string& xml, const std::string& portalEnabled,
                              const std::string& portalServiceUrl)
 {
-    auto* dialog = toolkit::Form::create<TfrmNotify>(&owner);
+    // Without an owner: its resource binds its own handlers (the owner chain's top form
+    // would be asked for them). It is freed here whatever happens.
+    auto* dialog = toolkit::Form::create<TfrmNotify>();
     std::string result = xml;
     try {
         dialog->Prepare(owner, portalEnabled, portalServiceUrl);
