@@ -9,6 +9,11 @@
 #include "toolkit/property_table.h"
 #include "toolkit/string_grid.h"
 
+#include <QFontMetrics>
+#include <QTableWidget>
+
+#include <algorithm>
+
 namespace corvane::module {
 
 namespace {
@@ -60,8 +65,6 @@ void TfrmNotify::Prepare(TfrmBaseGene& jobForm, const std::string& portalEnabled
         me01->lines().add(line);
 
     grReceive->setColCount(ColumnCount);
-    for (int col = 0; col < ColumnCount; ++col)
-        grReceive->setColWidth(col, ColumnWidths[col]);
     grReceive->setColumnEditButton(0, true);
     grReceive->setColumnPickList(TypeColumn, kept);
     for (int col = FirstChannelColumn; col < ColumnCount; ++col) {
@@ -71,7 +74,36 @@ void TfrmNotify::Prepare(TfrmBaseGene& jobForm, const std::string& portalEnabled
     for (int col = 0; col < ColumnCount; ++col)
         grReceive->setCell(col, 0,
                            GetLocalText("TfrmNotify", "Cells" + std::to_string(col) + "0", true, ColumnHeaders[col]));
+    fitColumns();
     grReceive->setCellHint(0, 0, me04->lines().count() > 0 ? me04->lines().get(0) : std::string());
+}
+
+void TfrmNotify::fitColumns()
+{
+    // The designed widths are minimums: a header, a type line or a mobile number that
+    // needs more in the grid's font gets it, as far as the grid's width allows.
+    const QFontMetrics metrics(grReceive->table()->font());
+    const auto needed = [&](const std::string& text) {
+        return metrics.horizontalAdvance(QString::fromStdString(text)) + 12;
+    };
+    int total = 0;
+    std::vector<int> widths(ColumnCount);
+    for (int col = 0; col < ColumnCount; ++col) {
+        int width = std::max(ColumnWidths[col], needed(grReceive->cell(col, 0)));
+        if (col == 2)
+            width = std::max(width, needed("13800000000"));
+        if (col == TypeColumn)
+            for (const std::string& line : typeLines())
+                width = std::max(width, needed(line) + 20);
+        widths[std::size_t(col)] = width;
+        total += width;
+    }
+    const int room = grReceive->table()->viewport()->width() > 0 ? grReceive->table()->viewport()->width()
+                                                                 : grReceive->width() - 4;
+    if (total > room)
+        widths[3] = std::max(ColumnWidths[3], widths[3] - (total - room));
+    for (int col = 0; col < ColumnCount; ++col)
+        grReceive->setColWidth(col, widths[std::size_t(col)]);
 }
 
 std::vector<std::string> TfrmNotify::typeLines() const

@@ -58,6 +58,7 @@ private:
     /// The offered type line, for a recipient picked by a lookup.
     std::string typeLine() const;
     void setDataRows(int rows);
+    void fitColumns();
     void lookupSystemUser(int row);
     void lookupPortalUser(int row);
 
