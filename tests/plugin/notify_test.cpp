@@ -244,9 +244,10 @@ TEST_F(NotifyTest, PortalUsersArePickedFromThePortal)
                 list.setFocus();
                 list.setRow(2);
                 screenshot(users, "portal_user_dialog");
-                clickButton(users, "BitBtn1");
-                picked = true;
-                return toolkit::ModalResult::Ok;
+                // Enter in the list is the default button's: OK with the selected row.
+                press(list, Qt::Key_Return);
+                picked = users.modalResult() == toolkit::ModalResult::Ok;
+                return users.modalResult();
             });
             focusCell(grid, 0, 1);
             press(grid, Qt::Key_Down);

@@ -27,11 +27,16 @@ std::string PortalLocale(const std::string& uiCodePage)
 
 std::string PortalUsersRequest(const std::string& userID, const std::string& companyID, const std::string& locale)
 {
-    // The values are data inside attributes, never markup.
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Request>   <Access>     <Authentication user=\""
-        + platform::escapeMarkup(userID) + "\" password=\"\"/>     <Connection application=\"TARVO\" source=\"\"/> "
-        + "    <Organization name=\"" + platform::escapeMarkup(companyID) + "\"/>     <Locale language=\""
-        + platform::escapeMarkup(locale) + "\"/>   </Access>   <RequestContent/> </Request>";
+    // The portal reads the text as it is laid out here, blanks included; the values are
+    // data inside attributes, never markup.
+    return std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?><Request>   <Access>     <Authentication user=\"")
+        + platform::escapeMarkup(userID) + "\" password=\"\"/> "
+        + "    <Connection application=\"TARVO\" source=\"\"/> "
+        + "    <Organization name=\"" + platform::escapeMarkup(companyID) + "\"/> "
+        + "    <Locale language=\"" + platform::escapeMarkup(locale) + "\"/> "
+        + "  </Access> "
+        + "  <RequestContent/> "
+        + "</Request>";
 }
 
 std::string FetchPortalUsers(const std::string& address, const std::string& userID, const std::string& companyID,
