@@ -65,8 +65,8 @@ private:
     TfrmBaseGene* m_jobForm = nullptr;
 };
 
-/// Edits the recipients XML in a TfrmNotify owned by the job-options form: the edited XML
-/// when the dialog closes with OK, else the XML as it was given.
+/// Edits the recipients XML in a TfrmNotify for the job-options form (which answers its
+/// lookups): the edited XML when the dialog closes with OK, else the XML as it was given.
 std::string ShowNotifyDialog(TfrmBaseGene& owner, const std::string& xml, const std::string& portalEnabled,
                              const std::string& portalServiceUrl);
 
