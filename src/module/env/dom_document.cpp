@@ -133,6 +133,8 @@ std::vector<DomNode> DomNode::selectNodes(std::string_view xpath) const
     if (!context)
         throw std::bad_alloc();
     context->node = m_node;
+    // A bad expression selects nothing; its error is not printed.
+    context->error = [](void*, xmlErrorPtr) { };
     const std::unique_ptr<xmlXPathObject, decltype(&xmlXPathFreeObject)> found(
         xmlXPathEvalExpression(toXml(std::string(xpath)), context.get()), &xmlXPathFreeObject);
     if (!found || found->type != XPATH_NODESET || !found->nodesetval)
