@@ -4,6 +4,7 @@
 #include "toolkit/property_table.h"
 #include "toolkit/widget_bridge.h"
 
+#include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -21,6 +22,7 @@ namespace {
 class GridWidget : public detail::Bridged<QTableWidget> {
 public:
     StringGrid* grid = nullptr;
+    bool editing() const { return state() == EditingState; }
 
 protected:
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override
@@ -50,6 +52,13 @@ public:
     }
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
+        if (const auto lines = m_grid.columnPickList(index.column()); !lines.empty()) {
+            auto* list = new QComboBox(parent);
+            list->addItem(QString());
+            for (const std::string& line : lines)
+                list->addItem(QString::fromStdString(line));
+            return list;
+        }
         if (!m_grid.columnEditButton(index.column()))
             return QStyledItemDelegate::createEditor(parent, option, index);
         auto* box = new QWidget(parent);
@@ -70,6 +79,10 @@ public:
     }
     void setEditorData(QWidget* editor, const QModelIndex& index) const override
     {
+        if (auto* list = qobject_cast<QComboBox*>(editor)) {
+            list->setCurrentIndex(std::max(0, list->findText(index.data().toString())));
+            return;
+        }
         if (auto* edit = editor->findChild<QLineEdit*>(); edit && m_grid.columnEditButton(index.column()))
             edit->setText(index.data().toString());
         else
@@ -77,7 +90,9 @@ public:
     }
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
     {
-        if (auto* edit = editor->findChild<QLineEdit*>(); edit && m_grid.columnEditButton(index.column()))
+        if (auto* list = qobject_cast<QComboBox*>(editor))
+            model->setData(index, list->currentText());
+        else if (auto* edit = editor->findChild<QLineEdit*>(); edit && m_grid.columnEditButton(index.column()))
             model->setData(index, edit->text());
         else
             QStyledItemDelegate::setModelData(editor, model, index);
@@ -145,6 +160,7 @@ int StringGrid::colCount() const
 void StringGrid::setColCount(int count)
 {
     table()->setColumnCount(std::max(1, count));
+    prepareCheckCells();
     for (int c = 0; c < colCount(); ++c)
         if (table()->columnWidth(c) == 0 || table()->columnWidth(c) == 100)
             table()->setColumnWidth(c, m_defaultColWidth);
@@ -160,6 +176,7 @@ void StringGrid::setRowCount(int count)
 {
     table()->setRowCount(std::max(1, count));
     styleFixed();
+    prepareCheckCells();
 }
 
 void StringGrid::setFixedCols(int count)
@@ -241,6 +258,9 @@ QTableWidgetItem* StringGrid::ensureItem(int col, int row) const
 std::string StringGrid::cell(int col, int row) const
 {
     const QTableWidgetItem* item = table()->item(row, col);
+    const auto check = m_checkColumns.find(col);
+    if (check != m_checkColumns.end() && row >= m_fixedRows)
+        return item && item->checkState() == Qt::Checked ? check->second.first : check->second.second;
     return item ? item->text().toStdString() : std::string();
 }
 
@@ -248,6 +268,11 @@ void StringGrid::setCell(int col, int row, const std::string& text)
 {
     if (col < 0 || row < 0 || col >= colCount() || row >= rowCount())
         return;
+    const auto check = m_checkColumns.find(col);
+    if (check != m_checkColumns.end() && row >= m_fixedRows) {
+        ensureItem(col, row)->setCheckState(text == check->second.first ? Qt::Checked : Qt::Unchecked);
+        return;
+    }
     ensureItem(col, row)->setText(QString::fromStdString(text));
     applyAlignment(col, row);
 }
@@ -339,6 +364,67 @@ void StringGrid::setColumnEditButton(int col, bool button)
         m_editButtonColumns.erase(col);
 }
 
+void StringGrid::setColumnPickList(int col, std::vector<std::string> lines)
+{
+    if (lines.empty())
+        m_pickLists.erase(col);
+    else
+        m_pickLists[col] = std::move(lines);
+}
+
+std::vector<std::string> StringGrid::columnPickList(int col) const
+{
+    const auto found = m_pickLists.find(col);
+    return found == m_pickLists.end() ? std::vector<std::string>() : found->second;
+}
+
+void StringGrid::setColumnCheck(int col, const std::string& on, const std::string& off)
+{
+    m_checkColumns[col] = {on, off};
+    prepareCheckCells();
+}
+
+// Every data cell of a check column is a check box without text, not edited as text.
+void StringGrid::prepareCheckCells()
+{
+    for (const auto& [col, values] : m_checkColumns) {
+        if (col >= colCount())
+            continue;
+        for (int r = m_fixedRows; r < rowCount(); ++r) {
+            QTableWidgetItem* item = table()->item(r, col);
+            if (item && (item->flags() & Qt::ItemIsUserCheckable))
+                continue;
+            item = ensureItem(col, r);
+            item->setText(QString());
+            item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+            item->setCheckState(Qt::Unchecked);
+        }
+    }
+}
+
+void StringGrid::endEdit()
+{
+    // Leaving the cell commits and closes its editor; the cell stays current.
+    auto* t = static_cast<GridWidget*>(table());
+    if (!t->editing())
+        return;
+    const QModelIndex current = t->currentIndex();
+    t->setCurrentIndex(QModelIndex());
+    t->setCurrentIndex(current);
+}
+
+void StringGrid::deleteRow(int row)
+{
+    if (row < m_fixedRows || row >= rowCount())
+        return;
+    if (rowCount() - m_fixedRows <= 1) {
+        for (int c = 0; c < colCount(); ++c)
+            setCell(c, row, std::string());
+        return;
+    }
+    table()->removeRow(row);
+}
+
 bool StringGrid::selectCell(int col, int row)
 {
     if (col < m_fixedCols || row < m_fixedRows)
@@ -364,6 +450,8 @@ void StringGrid::styleFixed()
             if (!fixed && !item)
                 continue;
             item = ensureItem(c, r);
+            if (!fixed && (item->flags() & Qt::ItemIsUserCheckable))
+                continue;
             item->setFlags(fixed ? Qt::ItemIsEnabled : Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable);
             item->setBackground(fixed ? QBrush(face) : QBrush());
         }

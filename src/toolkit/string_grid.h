@@ -2,7 +2,9 @@
 
 #include "toolkit/control.h"
 
+#include <map>
 #include <set>
+#include <string>
 #include <vector>
 
 class QTableWidget;
@@ -58,6 +60,18 @@ public:
     std::string cellHint(int col, int row) const;
     void setColumnEditButton(int col, bool button);
     bool columnEditButton(int col) const { return m_editButtonColumns.count(col) != 0; }
+    /// The column's cells are edited with a drop-down list of these lines (an empty list:
+    /// plain text again).
+    void setColumnPickList(int col, std::vector<std::string> lines);
+    std::vector<std::string> columnPickList(int col) const;
+    /// The column's cells are check boxes; a cell's text is `on` while ticked and `off`
+    /// otherwise, and setting a cell to `on` ticks it. A click or Space toggles it.
+    void setColumnCheck(int col, const std::string& on, const std::string& off);
+    bool columnCheck(int col) const { return m_checkColumns.count(col) != 0; }
+    /// Ends the editing of a cell, keeping the text typed so far.
+    void endEdit();
+    /// Removes a row below the fixed ones; the last data row is cleared instead.
+    void deleteRow(int row);
 
     Event<void(Component& sender, int col, int row, bool& canSelect)> onSelectCell;
     Event<void(Component& sender, int col, int row, const std::string& value)> onSetEditText;
@@ -77,7 +91,10 @@ private:
     int m_defaultColWidth = 64, m_defaultRowHeight = 24;
     GridOptions m_options{GridOption::FixedVertLine, GridOption::FixedHorzLine, GridOption::VertLine,
                           GridOption::HorzLine, GridOption::RangeSelect};
+    void prepareCheckCells();
     std::set<int> m_editButtonColumns;
+    std::map<int, std::vector<std::string>> m_pickLists;
+    std::map<int, std::pair<std::string, std::string>> m_checkColumns;
     std::map<int, Alignment> m_colAlignment;
     std::map<std::pair<int, int>, Alignment> m_cellAlignment;
 };

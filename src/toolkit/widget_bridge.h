@@ -3,9 +3,12 @@
 #include "toolkit/control.h"
 #include "toolkit/export.h"
 
+#include <QAbstractScrollArea>
 #include <QObject>
 #include <QPainter>
 #include <QPaintEvent>
+
+#include <type_traits>
 
 namespace corvane::toolkit::detail {
 
@@ -41,7 +44,14 @@ protected:
     void paintEvent(QPaintEvent* event) override
     {
         Q::paintEvent(event);
-        if (paintControl) {
+        if (!paintControl)
+            return;
+        // A scroll area's paint events are its viewport's, and only the viewport may be
+        // painted on then.
+        if constexpr (std::is_base_of_v<QAbstractScrollArea, Q>) {
+            QPainter painter(this->viewport());
+            paintControl->paintOver(painter);
+        } else {
             QPainter painter(this);
             paintControl->paintOver(painter);
         }

@@ -10,6 +10,7 @@ set(layers
   libs/bitmaps
   libs/translator
   libs/downloader
+  libs/webservice
   appserver/client
   appserver
   servermodule
@@ -36,12 +37,13 @@ set(erpdb_may platform sdk)
 set(libs/bitmaps_may platform sdk)
 set(libs/translator_may platform sdk)
 set(libs/downloader_may platform sdk)
+set(libs/webservice_may platform sdk)
 set(appserver/client_may platform sdk)
 set(appserver_may appserver/client config erpdb schedule platform sdk)
 # The report's server module reads the server's settings and database and converts texts
 # with the translator library; it never sees the plug-in's layers.
 set(servermodule_may appserver config erpdb schedule libs/translator platform sdk)
-set(module/env_may libs/downloader schedule config platform sdk)
+set(module/env_may libs/downloader libs/webservice schedule config platform sdk)
 set(module/l10n_may module/env schedule libs/translator config toolkit platform sdk)
 set(module/controls_may libs/bitmaps toolkit platform sdk)
 set(module/framework_may module/controls module/l10n module/env schedule appserver/client config toolkit platform sdk)

@@ -14,8 +14,10 @@ const std::string FirstPart(1000, 'z');
 
 } // namespace
 
-HttpStandIn::HttpStandIn() : m_server(std::make_unique<httplib::Server>())
+HttpStandIn::HttpStandIn(const Routes& moreRoutes) : m_server(std::make_unique<httplib::Server>())
 {
+    if (moreRoutes)
+        moreRoutes(*m_server);
     m_server->Get("/files/(.+)", [this](const httplib::Request& request, httplib::Response& response) {
         const std::lock_guard lock(m_mutex);
         const auto file = m_files.find(request.matches[1]);
@@ -88,6 +90,12 @@ HttpStandIn::~HttpStandIn()
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     m_server->stop();
     m_thread.join();
+}
+
+bool HttpStandIn::waitForStop(std::chrono::milliseconds limit)
+{
+    std::unique_lock lock(m_mutex);
+    return m_released.wait_for(lock, limit, [this] { return m_stopping; });
 }
 
 void HttpStandIn::serve(const std::string& name, std::string content)

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -16,7 +18,8 @@ class Server;
 
 namespace corvane::test {
 
-/// A package server on 127.0.0.1 (a free port), for the downloads of the tests:
+/// A package server on 127.0.0.1 (a free port), for the downloads of the tests (and any
+/// routes of a stand-in built over it, added before it listens):
 ///   /files/NAME   the content given with serve(), else 404
 ///   /cut          announces 100000 bytes, sends 1000 and closes the connection
 ///   /stall        announces 100000 bytes, sends 1000 and then nothing until the server goes
@@ -26,7 +29,8 @@ namespace corvane::test {
 ///                 the status that answerSms() sets (200 at first)
 class HttpStandIn {
 public:
-    HttpStandIn();
+    using Routes = std::function<void(httplib::Server& server)>;
+    explicit HttpStandIn(const Routes& moreRoutes = {});
     ~HttpStandIn();
     HttpStandIn(const HttpStandIn&) = delete;
     HttpStandIn& operator=(const HttpStandIn&) = delete;
@@ -45,6 +49,9 @@ public:
 
     /// "http://127.0.0.1:PORT" followed by the path.
     std::string address(std::string_view path) const;
+    /// Handlers that wait (a stalled or slow answer) wait on this until the server goes.
+    /// True when released, false when the time ran out.
+    bool waitForStop(std::chrono::milliseconds limit);
 
 private:
     std::unique_ptr<httplib::Server> m_server;

@@ -11,6 +11,7 @@
 #include "module/framework/control_access.h"
 #include "module/framework/gene_condition.h"
 #include "module/framework/late_bound.h"
+#include "module/options/notify_form.h"
 #include "platform/system_info.h"
 
 #include "appserver/client/server_connection.h"
@@ -569,10 +570,31 @@ void TfrmBaseOpt::btnInsertClick(Component& sender)
 
 void TfrmBaseOpt::btnNotifyClick(Component&)
 {
-    // The recipient dialog edits NotifyXml; until a recipient is chosen the notice goes
-    // to the user.
-    if (NotifyXml.empty())
-        NotifyXml = DefaultNotifyXml(UserID);
+    PortalEnabled = ReadIntSetting("StartupPortal", PortalEnabled);
+    PortalServiceUrl = ReadIntSetting("Portal WS", PortalServiceUrl);
+    NotifyXml = ShowNotifyDialog(*this, NotifyXml, PortalEnabled, PortalServiceUrl);
+}
+
+std::string TfrmBaseOpt::ReadIntSetting(const std::string& key, const std::string& current)
+{
+    // The key is one of the module's own constants; the host runs read-only statements only.
+    const std::string query = "SELECT MA003 FROM KWTINTMA WHERE MA001='" + key + "' ";
+    Variant answer;
+    try {
+        answer = QueryCounter("SimpleSQL", Variant::arrayOf({query, "MA003"}));
+    } catch (const std::exception& error) {
+        logLateBoundFailure("GetCounter SIMPLESQL " + key, error.what());
+        return current;
+    }
+    if (!answer.isArray() || answer.dimensions() != 1 || answer.highBound() < answer.lowBound())
+        return current;
+    const Variant& row = answer.at(answer.lowBound());
+    if (!row.isArray())
+        return row.isBlank() ? current : row.toText();
+    if (row.dimensions() != 1 || row.highBound() < row.lowBound())
+        return current;
+    const Variant& field = row.at(row.lowBound());
+    return field.isBlank() ? std::string() : field.toText();
 }
 
 void TfrmBaseOpt::OpenLookup(int key, Control* control)

@@ -45,6 +45,10 @@ public:
     bool ExitAfterOk = true;
     /// Recipients XML of the completion notice; cleared at every InitWithParams.
     std::string NotifyXml;
+    /// System setting "StartupPortal" ("Y": recipients are portal users) and "Portal WS"
+    /// (the portal's web-service address), read anew at each press of btnNotify.
+    std::string PortalEnabled;
+    std::string PortalServiceUrl;
     /// "edDate" while the at-time choice is active.
     std::string RequiredTimeField;
     /// Required controls of the current cycle mode and cycle range.
@@ -87,6 +91,10 @@ public:
     void AfterPowerInfo() override;
     void ConnectionReady(appserver::ServerConnection& connection) override;
     void OpenLookup(int key, toolkit::Control* control) override;
+
+    /// The company's setting of that key in KWTINTMA, through the host's SimpleSQL; the
+    /// current value when there is none or the host cannot say.
+    std::string ReadIntSetting(const std::string& key, const std::string& current);
 
     /// The computer's name, "Unknown" when it cannot be read (at most 15 characters).
     static std::string GetWorkstationName();
