@@ -57,6 +57,17 @@ struct RunnerSettings {
     std::filesystem::path program;
 };
 
+/// Section "Report Site" of the same file: the web report site of corvane-appserver.
+///
+///     [Report Site]
+///     Listen = 127.0.0.1:8088      ; serves the prepared web reports there; no site when unset
+///     LinkMinutes = 10             ; how far a page address's SendKey may lie from this
+///                                  ; server's clock before the link counts as expired
+struct ReportSiteSettings {
+    std::string listen;
+    int linkMinutes = 10;
+};
+
 struct ServerSettings {
     erpdb::ErpDbConfig database;
     std::string databaseName = "DEMO";
@@ -75,8 +86,9 @@ struct ServerSettings {
     std::filesystem::path privateKeyFile;
     std::filesystem::path logFile;
     RunnerSettings runner;
+    ReportSiteSettings reportSite;
 
-    /// Reads both sections; relative paths are taken from `baseFolder`. Raises
+    /// Reads the sections; relative paths are taken from `baseFolder`. Raises
     /// erpdb::ConfigError for a value that is not valid.
     static ServerSettings fromIni(const platform::IniFile& ini, const std::filesystem::path& baseFolder);
     /// Loads the file; a missing file gives the defaults (SQLite below its folder).
@@ -87,5 +99,6 @@ struct ServerSettings {
 
 inline constexpr const char* ServerSection = "Application Server";
 inline constexpr const char* RunnerSection = "Job Runner";
+inline constexpr const char* ReportSiteSection = "Report Site";
 
 } // namespace corvane::appserver
