@@ -308,7 +308,17 @@ TEST_F(WebReportTest, AFailingModuleIsShownAndTheNextQueryIsAReport)
     EXPECT_EQ(run.at(7), Variant("R"));
 }
 
-class Sys181Test : public WebReportTest, public ::testing::WithParamInterface<std::pair<const char*, const char*>> {};
+struct Sys181 {
+    const char* value;
+    const char* visible;
+};
+
+void PrintTo(const Sys181& setting, std::ostream* out)
+{
+    *out << '"' << setting.value << '"';
+}
+
+class Sys181Test : public WebReportTest, public ::testing::WithParamInterface<Sys181> {};
 
 TEST_P(Sys181Test, HidesTheButtonOnlyWhenN)
 {
@@ -323,8 +333,8 @@ TEST_P(Sys181Test, HidesTheButtonOnlyWhenN)
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, Sys181Test,
-                         ::testing::Values(std::pair{"N", "False"}, std::pair{"Y", "True"}, std::pair{"", "True"}),
-                         [](const auto& info) { return std::string(*info.param.first ? info.param.first : "empty"); });
+                         ::testing::Values(Sys181{"N", "False"}, Sys181{"Y", "True"}, Sys181{"", "True"}),
+                         [](const auto& info) { return std::string(*info.param.value ? info.param.value : "empty"); });
 
 } // namespace
 } // namespace corvane::test
