@@ -15,7 +15,6 @@
 
 #include <algorithm>
 #include <exception>
-#include <stdexcept>
 
 namespace corvane::module {
 
@@ -84,16 +83,18 @@ bool TfrmBaseRpt::registerAndPrepare(std::string& jobNumber, bool mustPrepare)
     if (!platform::equalsNoCase(jobNumber, "ERROR")) {
         ResultCode = 1;
         ResultValue = Variant(jobNumber);
+        bool prepared = false;
         try {
             Conditions = NarrowVariant(Conditions, RequestCodePage);
             DirectQuery = false;
-            const bool prepared = RunServerModule(jobNumber, ProgramCode, ReportKey(jobNumber), 1, Conditions.at(2),
-                                                  DbName, ProgramType, ServerClassName, UserID, CompanyID, ExtName);
-            if (!prepared && mustPrepare)
-                throw std::runtime_error("");
+            prepared = RunServerModule(jobNumber, ProgramCode, ReportKey(jobNumber), 1, Conditions.at(2), DbName,
+                                       ProgramType, ServerClassName, UserID, CompanyID, ExtName);
         } catch (const std::exception& error) {
-            if (*error.what())
-                RecordError(error.what());
+            RecordError(error.what());
+            showFailedReason();
+            return false;
+        }
+        if (!prepared && mustPrepare) {
             showFailedReason();
             return false;
         }
