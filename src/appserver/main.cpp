@@ -6,9 +6,12 @@
 // to the --listen option, else [Application Server] Listen, else the first server of
 // the client settings (CorvaneC.ini), else 127.0.0.1:211. Once listening it prints
 // "listening on host:port" on standard output; SIGTERM or SIGINT stop it gracefully.
-// Unless [Job Runner] Enabled = 0 it also runs the stored jobs (runner/job_runner.h).
+// Unless [Job Runner] Enabled = 0 it also runs the stored jobs (runner/job_runner.h). With
+// [Report Site] Listen it serves the web report site there (site/report_site.h) and then
+// prints "report site on host:port".
 #include "appserver/runner/job_runner.h"
 #include "appserver/server_host.h"
+#include "appserver/site/report_site.h"
 
 #include "config/corvane_ini_c.h"
 
@@ -75,10 +78,22 @@ int main(int argc, char** argv)
         if (context->settings().runner.enabled)
             runner = std::make_unique<JobRunner>(context);
         std::cout << "listening on " << splitListenAddress(listen).first << ":" << host.port() << std::endl;
+        std::unique_ptr<site::ReportSite> reportSite;
+        if (const std::string& siteListen = context->settings().reportSite.listen; !siteListen.empty()) {
+            // The job service goes on without its site: the clients then say the site is unreachable.
+            try {
+                reportSite = std::make_unique<site::ReportSite>(context, siteListen);
+                std::cout << "report site on " << splitListenAddress(siteListen).first << ":" << reportSite->port()
+                          << std::endl;
+            } catch (const std::exception& error) {
+                context->log().write(std::string("no report site: ") + error.what());
+            }
+        }
 
         int signal = 0;
         sigwait(&stopSignals, &signal);
         context->log().write(std::string("stopping on ") + strsignal(signal));
+        reportSite.reset();
         host.shutdown(std::chrono::seconds(10));
         // The runs going on end first; none is left half recorded.
         runner.reset();

@@ -137,6 +137,9 @@ ServerSettings ServerSettings::fromIni(const platform::IniFile& ini, const std::
     settings.logFile = pathSetting(ini, "LogFile", baseFolder);
     settings.runner = runnerSettings(ini, baseFolder);
     settings.notices = noticeSettings(ini, baseFolder);
+    settings.reportSite.listen = std::string(platform::trimmed(ini.value(ReportSiteSection, "Listen", "")));
+    settings.reportSite.linkMinutes = static_cast<int>(
+        numberSetting(ini, "LinkMinutes", settings.reportSite.linkMinutes, 1, 24 * 60, ReportSiteSection));
     if (settings.certificateFile.empty() != settings.privateKeyFile.empty())
         throw erpdb::ConfigError(std::string("[") + ServerSection + "] CertificateFile and PrivateKeyFile go together");
     return settings;

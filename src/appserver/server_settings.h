@@ -89,6 +89,17 @@ struct NoticeSettings {
     int timeoutSeconds = 60;
 };
 
+/// Section "Report Site" of the same file: the web report site of corvane-appserver.
+///
+///     [Report Site]
+///     Listen = 127.0.0.1:8088      ; serves the prepared web reports there; no site when unset
+///     LinkMinutes = 10             ; how far a page address's SendKey may lie from this
+///                                  ; server's clock before the link counts as expired
+struct ReportSiteSettings {
+    std::string listen;
+    int linkMinutes = 10;
+};
+
 struct ServerSettings {
     erpdb::ErpDbConfig database;
     std::string databaseName = "DEMO";
@@ -108,6 +119,7 @@ struct ServerSettings {
     std::filesystem::path logFile;
     RunnerSettings runner;
     NoticeSettings notices;
+    ReportSiteSettings reportSite;
 
     /// Reads the sections; relative paths are taken from `baseFolder`. Raises
     /// erpdb::ConfigError for a value that is not valid.
@@ -121,5 +133,6 @@ struct ServerSettings {
 inline constexpr const char* ServerSection = "Application Server";
 inline constexpr const char* RunnerSection = "Job Runner";
 inline constexpr const char* NoticeSection = "Notices";
+inline constexpr const char* ReportSiteSection = "Report Site";
 
 } // namespace corvane::appserver

@@ -69,10 +69,13 @@ TestHost::TestHost(const std::string& moduleName, const std::string& clientServe
     if (!library) {
         const auto module = libraryDir.path() / moduleName;
         std::filesystem::copy_file(pluginLibrary, module);
-        // Installed, the plug-in sits next to the glyph library its buttons load.
-        const auto glyphs = std::filesystem::path(CORVANE_PLUGIN_LIBRARY).parent_path() / "ZoVuzE5.so";
-        if (std::filesystem::exists(glyphs) && !std::filesystem::exists(libraryDir.path() / "ZoVuzE5.so"))
-            std::filesystem::copy_file(glyphs, libraryDir.path() / "ZoVuzE5.so");
+        // Installed, the plug-in sits next to the glyph library its buttons load and the
+        // updater library that also reaches the web report site, and the translator.
+        for (const char* beside : {"ZoVuzE5.so", "KWDownLoad.so", "Kwlanguage.so"}) {
+            const auto library = std::filesystem::path(CORVANE_PLUGIN_LIBRARY).parent_path() / beside;
+            if (std::filesystem::exists(library) && !std::filesystem::exists(libraryDir.path() / beside))
+                std::filesystem::copy_file(library, libraryDir.path() / beside);
+        }
         library = dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);
         if (!library)
             throw std::runtime_error(std::string("dlopen: ") + dlerror());

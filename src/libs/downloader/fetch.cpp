@@ -5,6 +5,7 @@
 #include "libs/downloader/unique_fd.h"
 
 #include "platform/paths.h"
+#include "platform/text.h"
 
 #include <curl/curl.h>
 
@@ -205,6 +206,50 @@ void fetchHttp(const std::string& address, PendingFile& target, std::chrono::sec
     default:
         break;
     }
+    throw Failure(shown + ": " + (errorText[0] ? errorText : curl_easy_strerror(code)));
+}
+
+void reachHttp(const std::string& address, std::chrono::seconds limit, Fetched& fetched)
+{
+    static CurlLibrary library;
+    const std::string shown = addressForMessages(address);
+    const auto scheme = schemeOf(address);
+    if (!scheme || !(platform::equalsNoCase(*scheme, "http") || platform::equalsNoCase(*scheme, "https")))
+        throw Failure("only http and https addresses can be reached, not " + inQuotes(shown));
+    const std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(library.ready() ? curl_easy_init() : nullptr,
+                                                                    &curl_easy_cleanup);
+    if (!curl)
+        throw Failure(shown + ": the HTTP client cannot start");
+    char errorText[CURL_ERROR_SIZE] = "";
+    const auto set = [&](CURLoption option, auto value) {
+        if (curl_easy_setopt(curl.get(), option, value) != CURLE_OK)
+            throw Failure(shown + ": the HTTP client cannot be set up");
+    };
+    // The answer is read and dropped: any status means the site is there.
+    const curl_write_callback discard = [](char*, std::size_t size, std::size_t count, void* context) {
+        *static_cast<std::uint64_t*>(context) += size * count;
+        return size * count;
+    };
+    set(CURLOPT_URL, address.c_str());
+    set(CURLOPT_PROTOCOLS_STR, "http,https");
+    set(CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    set(CURLOPT_FOLLOWLOCATION, 1L);
+    set(CURLOPT_MAXREDIRS, 10L);
+    set(CURLOPT_SSL_VERIFYPEER, 1L);
+    set(CURLOPT_SSL_VERIFYHOST, 2L);
+    set(CURLOPT_TIMEOUT_MS, static_cast<long>(std::chrono::milliseconds(limit).count()));
+    set(CURLOPT_NOSIGNAL, 1L);
+    set(CURLOPT_USERAGENT, "KWDownLoad");
+    set(CURLOPT_ERRORBUFFER, errorText);
+    set(CURLOPT_WRITEFUNCTION, discard);
+    set(CURLOPT_WRITEDATA, &fetched.bytes);
+
+    const CURLcode code = curl_easy_perform(curl.get());
+    curl_easy_getinfo(curl.get(), CURLINFO_RESPONSE_CODE, &fetched.status);
+    if (code == CURLE_OK)
+        return;
+    if (code == CURLE_OPERATION_TIMEDOUT)
+        throw Failure(shown + ": " + timeLimitText(limit, fetched.bytes));
     throw Failure(shown + ": " + (errorText[0] ? errorText : curl_easy_strerror(code)));
 }
 

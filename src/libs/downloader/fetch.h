@@ -34,5 +34,8 @@ void copyFile(const std::string& path, PendingFile& target, std::chrono::seconds
 /// Fetches an http:// or https:// address into `target`.
 void fetchHttp(const std::string& address, PendingFile& target, std::chrono::seconds limit,
                const ProgressFunction& progress, Fetched& fetched);
+/// Sends a GET to an http:// or https:// address and reads the answer, whatever its
+/// status, without keeping it; raises Failure when no answer came within the limit.
+void reachHttp(const std::string& address, std::chrono::seconds limit, Fetched& fetched);
 
 } // namespace corvane::downloader

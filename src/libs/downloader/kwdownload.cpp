@@ -1,4 +1,4 @@
-// The three exports: each reads its arguments, runs the work and turns every failure
+// The exports: each reads its arguments, runs the work and turns every failure
 // into its message buffer; no exception leaves the library.
 #include "libs/downloader/kwdownload_api.h"
 
@@ -160,5 +160,19 @@ KWDOWNLOAD_EXPORT int UnZipFilesOrDir(const char* archive, const char* targetFol
     });
     if (files)
         *files = written;
+    return result;
+}
+
+KWDOWNLOAD_EXPORT int KWGetAddress(const char* address, const char* timeoutSeconds, char* message,
+                                   std::int32_t* status)
+{
+    Fetched fetched;
+    const int result = reporting(message, [&] {
+        if (textOf(address).empty())
+            throw Failure("no address given");
+        reachHttp(std::string(textOf(address)), timeLimitOf(textOf(timeoutSeconds)), fetched);
+    });
+    if (status)
+        *status = static_cast<std::int32_t>(fetched.status);
     return result;
 }

@@ -43,6 +43,13 @@
 //   read (CRCs included): a failed unpack leaves no file and removes the folders it made.
 //   Symbolic links in the target folder are never followed. Modes: 0644, plus the
 //   executable bits of the entry's Unix mode; never set-uid, set-gid or sticky.
+//
+// KWGetAddress(address, timeoutSeconds, message, status): sends a GET to an http:// or
+//   https:// address and reads the answer without keeping it: whether a site is there.
+//   Non-zero when an answer came, whatever its HTTP status (given in `status`); zero when
+//   the address is not http(s), or no connection, no TLS peer that verifies, or no whole
+//   answer within the time limit (decimal seconds; 60 when empty or unreadable).
+//   Redirects are followed between http and https only.
 
 #include <cstdint>
 
@@ -54,12 +61,15 @@ using KwDownLoadFileExFunction = int (*)(int window, const char* server, const c
                                          std::int32_t* status, unsigned char quiet);
 using KwUnZipFilesOrDirFunction = int (*)(const char* archive, const char* targetFolder, char* message,
                                           std::int32_t* files);
+using KwGetAddressFunction = int (*)(const char* address, const char* timeoutSeconds, char* message,
+                                     std::int32_t* status);
 
 int CompareFileToDown(const char* stamp, const char* localFile);
 int KWDownLoadFileEx(int window, const char* server, const char* folder, const char* timeoutSeconds,
                      const char* remoteArchive, const char* localArchive, std::int32_t* bytes, char* message,
                      std::int32_t* status, unsigned char quiet);
 int UnZipFilesOrDir(const char* archive, const char* targetFolder, char* message, std::int32_t* files);
+int KWGetAddress(const char* address, const char* timeoutSeconds, char* message, std::int32_t* status);
 }
 
 /// The size of the message buffers the exports write into, the final NUL included.

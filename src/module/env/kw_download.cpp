@@ -23,6 +23,7 @@ TKWDownLoad::TKWDownLoad() : m_library(platform::Library::load("KWDownLoad.dll")
     m_compare = reinterpret_cast<KwCompareFileToDownFunction>(m_library->symbol("CompareFileToDown"));
     m_download = reinterpret_cast<KwDownLoadFileExFunction>(m_library->symbol("KWDownLoadFileEx"));
     m_unzip = reinterpret_cast<KwUnZipFilesOrDirFunction>(m_library->symbol("UnZipFilesOrDir"));
+    m_getAddress = reinterpret_cast<KwGetAddressFunction>(m_library->symbol("KWGetAddress"));
 }
 
 bool TKWDownLoad::CompareFile(const std::string& stamp, const std::string& fileName) const
@@ -59,6 +60,19 @@ bool TKWDownLoad::UnzipFile(const std::string& archive, const std::string& folde
     const bool done = m_unzip(archive.c_str(), folder.c_str(), buffer, &files) != 0;
     message = messageOf(buffer);
     return done;
+}
+
+bool TKWDownLoad::GetAddress(const std::string& address, const std::string& timeout, std::string& message) const
+{
+    if (!m_getAddress) {
+        message = "function KwDownLoad.KWGetAddress not found!";
+        return false;
+    }
+    char buffer[MessageBytes] = {};
+    std::int32_t status = 0;
+    const bool reached = m_getAddress(address.c_str(), timeout.c_str(), buffer, &status) != 0;
+    message = messageOf(buffer);
+    return reached;
 }
 
 } // namespace corvane::module

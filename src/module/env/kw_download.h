@@ -16,7 +16,7 @@ public:
 };
 
 /// The outside updater library "KWDownLoad.dll", loaded when created and unloaded when
-/// destroyed: thin calls of its three functions. A missing library or function is no
+/// destroyed: thin calls of its functions. A missing library or function is no
 /// error until the function is called.
 class TKWDownLoad {
 public:
@@ -31,6 +31,9 @@ public:
                       const std::string& remoteArchive, const std::string& localArchive, std::string& message) const;
     /// Unpacks the archive into the folder; false with the library's message on failure.
     bool UnzipFile(const std::string& archive, const std::string& folder, std::string& message) const;
+    /// Sends a GET to the address within the time limit (decimal seconds) and drops the
+    /// answer: true when the site answered at all, else false with the library's message.
+    bool GetAddress(const std::string& address, const std::string& timeout, std::string& message) const;
 
     /// The download server named to the library: always empty (archives name their place).
     std::string DownloadServer;
@@ -40,6 +43,7 @@ private:
     KwCompareFileToDownFunction m_compare = nullptr;
     KwDownLoadFileExFunction m_download = nullptr;
     KwUnZipFilesOrDirFunction m_unzip = nullptr;
+    KwGetAddressFunction m_getAddress = nullptr;
 };
 
 } // namespace corvane::module

@@ -72,6 +72,12 @@ public:
     // Operations of its own ---------------------------------------------------------------
     /// The report key of a job number: its first eight characters and "0001".
     static std::string ReportKey(const std::string& jobNumber);
+    /// The report page of the web report site at `siteAddress` (no trailing slash): the
+    /// page "/Server/ReportView.aspx" with the user, company, database, culture, report,
+    /// MainTable of the job number and the SendKey ("YYYYMMDDHHMMSS"), each value
+    /// percent-encoded.
+    std::string webReportAddress(const std::string& siteAddress, const std::string& jobNumber,
+                                 const std::string& sendKey) const;
 
     /// The program's default note and sign-in blocks (table "CMSMT"); a block whose
     /// lookup is switched off there becomes read-only.
@@ -127,6 +133,9 @@ public:
     /// Registers the run, runs it here, records its outcome and opens the report through
     /// the local queue manager.
     virtual void btnDesignClick(toolkit::Component& sender);
+    /// Registers the run, has the server module prepare its web data (report type "CR")
+    /// and opens its page of the web report site in a browser window.
+    virtual void btnWebDesignClick(toolkit::Component& sender);
     /// All three output boxes.
     void chkViewClick(toolkit::Component& sender);
     /// Both number edits.
@@ -159,6 +168,14 @@ private:
     std::string findServerModule(const std::string& programCode);
     /// The failure's text and the recorded messages, as an error box.
     void showFailedReason();
+    /// What the design and web runs share, once the conditions are collected: the run is
+    /// registered (job number "ERROR" when that fails, reported), run here by the server
+    /// module as `ProgramType` says, and its outcome recorded with the server. False
+    /// (after showing why) when the module's run raised, or with `mustPrepare` did not end
+    /// normally: nothing is recorded then.
+    bool registerAndPrepare(std::string& jobNumber, bool mustPrepare);
+    /// The browser window on the address, or the desktop's handler for it.
+    void openWebPage(const std::string& address);
     void applyProgramRule();
     void loadButtonGlyphs();
 };

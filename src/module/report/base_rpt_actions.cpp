@@ -4,6 +4,7 @@
 #include "module/env/codepage_routines.h"
 #include "module/framework/late_bound.h"
 #include "module/options/running_win_c.h"
+#include "module/report/button_busy.h"
 #include "platform/text.h"
 
 #include "toolkit/bit_btn.h"
@@ -23,26 +24,6 @@ namespace {
 
 constexpr const char* QueueManagerClass = "QueueManagerC.Class1";
 constexpr int RequestCodePage = 936;
-
-// Disables a button for the time of an action and enables it again however it ends.
-class ButtonBusy {
-public:
-    explicit ButtonBusy(toolkit::BitBtn* button) : m_button(button)
-    {
-        if (m_button)
-            m_button->setEnabled(false);
-    }
-    ~ButtonBusy()
-    {
-        if (m_button)
-            m_button->setEnabled(true);
-    }
-    ButtonBusy(const ButtonBusy&) = delete;
-    ButtonBusy& operator=(const ButtonBusy&) = delete;
-
-private:
-    toolkit::ComponentRef<toolkit::BitBtn> m_button;
-};
 
 } // namespace
 
@@ -91,6 +72,40 @@ void TfrmBaseRpt::btnQueryClick(Component&)
     }
 }
 
+bool TfrmBaseRpt::registerAndPrepare(std::string& jobNumber, bool mustPrepare)
+{
+    try {
+        Conditions = WidenVariant(Conditions, RequestCodePage);
+        jobNumber = tryInvoke(AppServer, "Request1", {Conditions, GetWorkstationName()}).value_or(Variant("ERROR")).toText();
+    } catch (const std::exception&) {
+        jobNumber = "ERROR";
+    }
+    if (!platform::equalsNoCase(jobNumber, "ERROR")) {
+        ResultCode = 1;
+        ResultValue = Variant(jobNumber);
+        bool prepared = false;
+        try {
+            Conditions = NarrowVariant(Conditions, RequestCodePage);
+            DirectQuery = false;
+            prepared = RunServerModule(jobNumber, ProgramCode, ReportKey(jobNumber), 1, Conditions.at(2), DbName,
+                                       ProgramType, ServerClassName, UserID, CompanyID, ExtName);
+        } catch (const std::exception& error) {
+            RecordError(error.what());
+            showFailedReason();
+            return false;
+        }
+        if (!prepared && mustPrepare) {
+            showFailedReason();
+            return false;
+        }
+    } else {
+        const std::string description = tryInvoke(AppServer, "ErrorDescript").value_or(Variant("")).toText();
+        ReportMessage("E;000013;" + description);
+    }
+    tryInvoke(AppServer, "UpdateStatus1", {jobNumber, MessageTexts, Variant::dateTime(currentDateTime())});
+    return true;
+}
+
 void TfrmBaseRpt::btnDesignClick(Component&)
 {
     const toolkit::FreeGuard guard(*this);
@@ -98,31 +113,9 @@ void TfrmBaseRpt::btnDesignClick(Component&)
     if (!CollectConditions())
         return;
     std::string jobNumber;
-    try {
-        Conditions = WidenVariant(Conditions, RequestCodePage);
-        jobNumber = tryInvoke(AppServer, "Request1", {Conditions, GetWorkstationName()}).value_or(Variant("ERROR")).toText();
-    } catch (const std::exception&) {
-        jobNumber = "ERROR";
-    }
+    if (!registerAndPrepare(jobNumber, false))
+        return;
     const std::string reportKey = ReportKey(jobNumber);
-    if (!platform::equalsNoCase(jobNumber, "ERROR")) {
-        ResultCode = 1;
-        ResultValue = Variant(jobNumber);
-        try {
-            Conditions = NarrowVariant(Conditions, RequestCodePage);
-            DirectQuery = false;
-            RunServerModule(jobNumber, ProgramCode, reportKey, 1, Conditions.at(2), DbName, ProgramType,
-                            ServerClassName, UserID, CompanyID, ExtName);
-        } catch (const std::exception& error) {
-            RecordError(error.what());
-            showFailedReason();
-            return;
-        }
-    } else {
-        const std::string description = tryInvoke(AppServer, "ErrorDescript").value_or(Variant("")).toText();
-        ReportMessage("E;000013;" + description);
-    }
-    tryInvoke(AppServer, "UpdateStatus1", {jobNumber, MessageTexts, Variant::dateTime(currentDateTime())});
 
     auto* running = toolkit::Form::create<TfrmRunningWinC>(this);
     running->show();

@@ -61,6 +61,11 @@ Folder = Reports
 [Application Server]
 Database = DEMO
 
+; the web report site of corvane-appserver; the seeded web_report_config row names
+; http://127.0.0.1:8088/webreport, so "web报表" opens its pages while the server runs
+[Report Site]
+Listen = 127.0.0.1:8088
+
 [ERP Database]
 Backend = SQLite
 DataFolder = Data
@@ -145,5 +150,7 @@ kill "$appserver" 2>/dev/null || true
 wait "$appserver" 2>/dev/null || true
 echo "corvane: the latest requests, their state, last run and report files:"
 "$erpdb" jobs --db DEMO --config "$server/CorvaneS.ini" --last 3 | sed 's/^/  /'
+echo "corvane: for web报表, run the application server with its report site (127.0.0.1:8088):"
+echo "  CORVANE_REGISTRY=$demo/registry.ini $build/bin/corvane-appserver --config $server/CorvaneS.ini --listen 127.0.0.1:0"
 echo "corvane: submit the report again without a window:"
 echo "  CORVANE_REGISTRY=$demo/registry.ini $shell ${login[*]} --batch-file $demo/batch-job.json"

@@ -46,7 +46,8 @@ KwDownLoadLibrary::KwDownLoadLibrary() : m_library(loadByOldName())
     compareFileToDown = reinterpret_cast<KwCompareFileToDownFunction>(m_library.symbol("CompareFileToDown"));
     downLoadFileEx = reinterpret_cast<KwDownLoadFileExFunction>(m_library.symbol("KWDownLoadFileEx"));
     unZipFilesOrDir = reinterpret_cast<KwUnZipFilesOrDirFunction>(m_library.symbol("UnZipFilesOrDir"));
-    if (!compareFileToDown || !downLoadFileEx || !unZipFilesOrDir)
+    getAddress = reinterpret_cast<KwGetAddressFunction>(m_library.symbol("KWGetAddress"));
+    if (!compareFileToDown || !downLoadFileEx || !unZipFilesOrDir || !getAddress)
         throw std::runtime_error("KWDownLoad.so lacks an export");
 }
 
@@ -65,6 +66,17 @@ Outcome KwDownLoadLibrary::download(const std::string& remote, const std::filesy
     message.readInto(outcome);
     EXPECT_TRUE(outcome.messageFits) << outcome.message;
     EXPECT_TRUE(platform::isValidUtf8(outcome.message)) << outcome.message;
+    EXPECT_EQ(outcome.result != 0, outcome.message.empty()) << outcome.message;
+    return outcome;
+}
+
+Outcome KwDownLoadLibrary::reach(const std::string& address, const char* timeoutSeconds) const
+{
+    Outcome outcome;
+    MessageBuffer message;
+    outcome.result = getAddress(address.c_str(), timeoutSeconds, message.bytes, &outcome.status);
+    message.readInto(outcome);
+    EXPECT_TRUE(outcome.messageFits) << outcome.message;
     EXPECT_EQ(outcome.result != 0, outcome.message.empty()) << outcome.message;
     return outcome;
 }

@@ -21,7 +21,7 @@ struct Outcome {
 };
 
 /// KWDownLoad.so loaded by its old name "KWDownLoad.dll", as the plug-in loads it, with
-/// its three exports.
+/// its exports.
 class KwDownLoadLibrary {
 public:
     KwDownLoadLibrary();
@@ -32,10 +32,13 @@ public:
     Outcome download(const std::string& remote, const std::filesystem::path& localArchive,
                      const char* timeoutSeconds = "60", const char* server = "", unsigned char quiet = 0) const;
     Outcome unzip(const std::filesystem::path& archive, const std::filesystem::path& folder) const;
+    /// KWGetAddress: whether a site answers at the address.
+    Outcome reach(const std::string& address, const char* timeoutSeconds = "10") const;
 
     KwCompareFileToDownFunction compareFileToDown = nullptr;
     KwDownLoadFileExFunction downLoadFileEx = nullptr;
     KwUnZipFilesOrDirFunction unZipFilesOrDir = nullptr;
+    KwGetAddressFunction getAddress = nullptr;
 
 private:
     platform::Library m_library;
