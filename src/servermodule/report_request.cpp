@@ -59,6 +59,33 @@ bool flag(const Variant& value, const std::string& what)
     throw RequestError(what + " is neither a Boolean nor an integer (" + describe(value) + ")");
 }
 
+// A form whose interface converts its texts between the simplified and the traditional
+// script passes its condition values through the converter, which hands every single
+// value back as text: a Boolean as "True" or "False", a number as its decimal text.
+// Condition values are read in either form; the run array's own elements are not.
+
+bool conditionFlag(const Variant& value, const std::string& what)
+{
+    if (value.isText()) {
+        const std::string text(platform::trimmed(value.toText()));
+        if (platform::equalsNoCase(text, "True"))
+            return true;
+        if (platform::equalsNoCase(text, "False"))
+            return false;
+        if (const auto number = platform::parseInteger(text))
+            return *number != 0;
+    }
+    return flag(value, what);
+}
+
+std::int64_t conditionInteger(const Variant& value, const std::string& what)
+{
+    if (value.isText())
+        if (const auto number = platform::parseInteger(platform::trimmed(value.toText())))
+            return *number;
+    return integer(value, what);
+}
+
 std::string kindCode(const Variant& value)
 {
     const std::string what = "condition 1 (the kind of institution)";
@@ -105,7 +132,7 @@ TextBlockCondition textBlock(const Variant& value, const std::string& what)
     expectArray(value, 0, 5, what);
     TextBlockCondition block;
     text(value.at(0), what + " caption");
-    block.everyPage = flag(value.at(1), what + " every-page box");
+    block.everyPage = conditionFlag(value.at(1), what + " every-page box");
     block.number = platform::trimmed(text(value.at(2), what + " number"));
     for (int i = 0; i < 3; ++i)
         block.lines[static_cast<std::size_t>(i)] = text(value.at(3 + i), what + " line " + std::to_string(i + 1));
@@ -116,7 +143,7 @@ int dateStyle(const Variant& value)
 {
     const std::string what = "condition 5 (the date style)";
     expectArray(value, 0, 1, what);
-    const std::int64_t style = integer(value.at(0), what + " number");
+    const std::int64_t style = conditionInteger(value.at(0), what + " number");
     text(value.at(1), what + " text");
     // A combo box left without a selection sends 0: the calendar style stands in.
     return style >= 1 && style <= 5 ? static_cast<int>(style) : 1;

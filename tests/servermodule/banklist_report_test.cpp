@@ -337,6 +337,25 @@ TEST_F(BanklistReportTest, CodePagesGiveTheirScriptAndLanguage)
         EXPECT_TRUE(contains(page, text)) << text << " not in\n" << page;
     screenshot(traditional, "banklist_report_950");
 
+    // In 950 the form's converter hands every condition value back as text: the
+    // every-page boxes as "True"/"False", the date style's number as its digits.
+    RunSetup converted;
+    converted.codePage = "950";
+    converted.reportKey = "CP950T";
+    Variant array = converted.runArray();
+    Variant values = array.at(5);
+    for (std::int32_t i = values.lowBound(); i <= values.highBound(); ++i) {
+        Variant& condition = values.at(i);
+        if (!condition.isArray())
+            continue;
+        for (std::int32_t j = condition.lowBound(); j <= condition.highBound(); ++j)
+            if (condition.at(j).kind() == Variant::Kind::Bool || condition.at(j).kind() == Variant::Kind::Integer)
+                condition.at(j) = Variant(condition.at(j).toText());
+    }
+    array.at(5) = values;
+    const RunResult convertedRun = module->run(array);
+    EXPECT_EQ(convertedRun.code, 0) << convertedRun.errorText;
+
     RunSetup english;
     english.codePage = "437";
     english.reportKey = "CP437";
