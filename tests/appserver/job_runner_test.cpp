@@ -14,6 +14,7 @@
 #include <gmock/gmock.h>
 
 #include <chrono>
+#include <cstdio>
 #include <csignal>
 #include <fstream>
 #include <map>
@@ -191,6 +192,19 @@ TEST_P(JobRunnerTest, AQueuedJobRunsOnceAndIsDone)
     EXPECT_EQ(recordedRuns().back().at(8), Variant(number + "0002"));
     EXPECT_EQ(runsOf(number)[1].rerunOf, 1);
     EXPECT_EQ(requestState(number), "done");
+
+    // The operator's view of the same request.
+    const std::string command = std::string(CORVANE_ERPDB_EXE) + " jobs --db " + m_dbName + " --config "
+                                + m_files->settingsFile().string() + " --last 1";
+    std::string listed;
+    if (FILE* pipe = ::popen(command.c_str(), "r")) {
+        char buffer[512];
+        while (std::fgets(buffer, sizeof buffer, pipe))
+            listed += buffer;
+        EXPECT_EQ(::pclose(pipe), 0) << listed;
+    }
+    EXPECT_NE(listed.find(number + "\tBANKLIST\t796\tdone\t"), std::string::npos) << listed;
+    EXPECT_NE(listed.find("run 2 done"), std::string::npos) << listed;
 }
 
 TEST_P(JobRunnerTest, AWeeklyJobRunsThreeTimesWithItsDatesMovedAndEnds)

@@ -8,12 +8,13 @@
 //   corvane-erpdb deactivate|activate --db NAME (--data DIR | --config FILE) --user ID
 //   corvane-erpdb grant-reader --db NAME --config FILE
 //   corvane-erpdb jobs --db NAME (--data DIR | --config FILE) [--last N]   (the latest requests,
-//                                                         their state, last run and its files)
+//                                                         their state, last run, its files and notices)
 #include "erpdb/company_data.h"
 #include "erpdb/connection.h"
 #include "erpdb/database.h"
 #include "erpdb/erpdb_config.h"
 #include "erpdb/job_runs.h"
+#include "erpdb/notices.h"
 #include "erpdb/schema.h"
 #include "erpdb/seed.h"
 
@@ -73,6 +74,10 @@ void listJobs(Connection& connection, int last)
             std::cout << "    " << files.substr(start, end - start) << "\n";
             start = end == std::string::npos ? files.size() : end + 1;
         }
+        for (const NoticeDelivery& delivery : runDeliveries(connection, request.requestNo, run.runNo))
+            std::cout << "  " << delivery.channel << " to " << delivery.recipient << " " << text(delivery.address) << ": "
+                      << delivery.state << ", " << delivery.attempts << " attempt(s)"
+                      << (delivery.lastError.empty() ? "" : ", last error: " + delivery.lastError) << "\n";
     }
 }
 
