@@ -13,20 +13,20 @@ namespace corvane::appserver::site {
 
 std::filesystem::path reportFolderFor(ServerContext& context, const PageQuery& query)
 {
+    // One answer for a report that does not exist and one that is someone else's, so that
+    // trying job numbers, users or companies in turn tells nobody which of them exist.
     // The requests this server registers are kept in its one company database.
+    const Refusal notHere(404, "there is no such report for this user");
     if (!platform::equalsNoCase(query.dbName, context.settings().databaseName))
-        throw Refusal(403, "the report belongs to another database");
+        throw notHere;
     std::optional<erpdb::JobRequest> request;
     {
         auto lease = context.serverDatabase();
         request = erpdb::jobRequest(lease.connection(), query.jobNumber);
     }
-    if (!request || !platform::equalsNoCase(request->programCode, query.program))
-        throw Refusal(404, "no report is registered under this job number");
-    if (request->userId != query.userId)
-        throw Refusal(403, "the report belongs to another user");
-    if (request->companyId != query.companyId)
-        throw Refusal(403, "the report belongs to another company");
+    if (!request || !platform::equalsNoCase(request->programCode, query.program) || request->userId != query.userId
+        || request->companyId != query.companyId)
+        throw notHere;
 
     const config::TCorvaneIniS settings;
     const auto folder = config::reportFolder(settings.ReportsFolder, query.companyId, query.userId, query.reportKey);
@@ -34,7 +34,7 @@ std::filesystem::path reportFolderFor(ServerContext& context, const PageQuery& q
         throw Refusal(400, "UserID and CompanyID must be codes");
     std::error_code error;
     if (!std::filesystem::is_regular_file(config::reportFile(*folder, query.program, "json"), error))
-        throw Refusal(404, "the report's web data has not been prepared");
+        throw notHere;
     return *folder;
 }
 

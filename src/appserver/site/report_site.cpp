@@ -100,6 +100,9 @@ void answering(ServerContext& context, const httplib::Request& request, httplib:
                         + logged(request, "MainTable") + " SendKey " + logged(request, "SendKey"));
 }
 
+/// Longer than any address the site has, with a deep folder path in front.
+constexpr std::size_t MaxPathBytes = 512;
+
 } // namespace
 
 ReportSite::ReportSite(std::shared_ptr<ServerContext> context, const std::string& listen)
@@ -150,6 +153,25 @@ ReportSite::ReportSite(std::shared_ptr<ServerContext> context, const std::string
         refuse(request, response, Refusal(status, status == 405 ? "the site answers GET only" : "there is no such page"));
     });
     m_server->set_payload_max_length(64 << 10);
+    // Before routing, so before any body is read: the site takes no bodies at all (the
+    // library would read a chunked body whatever its payload limit), and no path longer
+    // than any of its own addresses (the route's pattern matches by recursion).
+    m_server->set_pre_routing_handler([](const httplib::Request& request, httplib::Response& response) {
+        const auto stop = [&](int status, const char* reason) {
+            secure(response);
+            response.set_header("Connection", "close");
+            refuse(request, response, Refusal(status, reason));
+            return httplib::Server::HandlerResponse::Handled;
+        };
+        if (request.method != "GET" && request.method != "HEAD")
+            return stop(405, "the site answers GET only");
+        if (request.has_header("Transfer-Encoding")
+            || (request.has_header("Content-Length") && request.get_header_value("Content-Length") != "0"))
+            return stop(400, "a request to the site carries no body");
+        if (request.path.size() > MaxPathBytes)
+            return stop(414, "there is no such page");
+        return httplib::Server::HandlerResponse::Unhandled;
+    });
 
     const auto [host, port] = splitListenAddress(listen);
     const std::string bindHost = host.size() > 2 && host.front() == '[' ? host.substr(1, host.size() - 2) : host;

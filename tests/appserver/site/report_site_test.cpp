@@ -228,11 +228,12 @@ TEST_F(ReportSiteTest, RefusesWhatIsNotTheCallersFreshReport)
         const char* shown;
     } cases[] = {
         {"no such job", "/Server/ReportView.aspx", query("20249999"), 404, "找不到这份报表"},
-        {"another user's run", "/Server/ReportView.aspx", query("20240004"), 403, "无权查看这份报表"},
+        // Someone else's report reads exactly as one that does not exist.
+        {"another user's run", "/Server/ReportView.aspx", query("20240004"), 404, "找不到这份报表"},
         {"own user, another's job", "/Server/ReportView.aspx", query("20240004", {{"UserID", "102"}, {"CompanyID", "X1"}}),
-         403, "another company"},
-        {"another database", "/Server/ReportView.aspx", query("20240001", {{"DbName", "OTHER"}}), 403,
-         "another database"},
+         404, "there is no such report for this user"},
+        {"another database", "/Server/ReportView.aspx", query("20240001", {{"DbName", "OTHER"}}), 404,
+         "there is no such report for this user"},
         {"expired link", "/Server/ReportView.aspx", query("20240001", {{"SendKey", sendKey(-std::chrono::hours(1))}}),
          403, "报表链接已过期"},
         {"expired link in English", "/Server/ReportView.aspx",
@@ -254,7 +255,8 @@ TEST_F(ReportSiteTest, RefusesWhatIsNotTheCallersFreshReport)
          "Culture must be"},
         {"a file of another kind", "/Server/ReportFile.aspx", query("20240001", {{"File", "../../CorvaneS.ini"}}), 400,
          "File must be pdf or csv"},
-        {"another user's file", "/Server/ReportFile.aspx", query("20240004", {{"File", "pdf"}}), 403, "another user"},
+        {"another user's file", "/Server/ReportFile.aspx", query("20240004", {{"File", "pdf"}}), 404,
+         "there is no such report for this user"},
         {"no such page", "/Server/Other.aspx", query("20240001"), 404, "there is no such page"},
     };
     for (const auto& c : cases) {
@@ -265,6 +267,22 @@ TEST_F(ReportSiteTest, RefusesWhatIsNotTheCallersFreshReport)
         EXPECT_FALSE(contains(answer->body, "<b>")) << c.desc;
         EXPECT_EQ(answer->get_header_value("X-Content-Type-Options"), "nosniff") << c.desc;
     }
+    // No body is read and no overlong path matched: refused before routing.
+    httplib::Client client("127.0.0.1", site->port());
+    const auto posted = client.Post("/Server/ReportView.aspx", std::string(1 << 20, 'x'), "text/plain");
+    ASSERT_TRUE(posted);
+    EXPECT_EQ(posted->status, 405);
+    EXPECT_EQ(posted->get_header_value("X-Content-Type-Options"), "nosniff");
+    httplib::Headers chunked{{"Transfer-Encoding", "chunked"}};
+    const auto withBody = client.Get(address("/Server/ReportView.aspx", query("20240001")), chunked);
+    EXPECT_TRUE(!withBody || withBody->status == 400) << "a GET that announces a body is refused";
+    std::string deep;
+    for (int i = 0; i < 300; ++i)
+        deep += "/a";
+    const auto longPath = get(address((deep + "/Server/ReportView.aspx").c_str(), query("20240001")));
+    ASSERT_TRUE(longPath);
+    EXPECT_EQ(longPath->status, 414);
+
     // A key given twice could be read two ways: it is refused.
     const auto twice = get(address("/Server/ReportView.aspx", query("20240001")) + "&UserID=102");
     // The site answers below the path of its address, and only there.
