@@ -5,6 +5,8 @@
 
 #include <corvane/variant_codec.h>
 
+#include <algorithm>
+
 namespace corvane::appserver {
 
 namespace {
@@ -20,6 +22,13 @@ const Variant& entry(const Variant& environment, int number)
 std::string JobConditions::firstRunAt(const std::string& now) const
 {
     return (generationMode == 2 || periodic) && !runAt.empty() ? runAt : now;
+}
+
+bool isProgramCode(std::string_view code)
+{
+    return !code.empty() && code.size() <= 32 && std::all_of(code.begin(), code.end(), [](char c) {
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+    });
 }
 
 JobConditions readJobConditions(const Variant& conditions)
@@ -38,6 +47,8 @@ JobConditions readJobConditions(const Variant& conditions)
 
     JobConditions job;
     job.programCode = detail::requiredText(entry(environment, 1), "the program code", MaxCodeBytes);
+    if (!isProgramCode(job.programCode))
+        throw CallError("the program code (environment 1) may hold letters, digits and \"_\" only, at most 32");
     job.companyId = detail::textValue(entry(environment, 4), "the company", MaxCodeBytes, true);
     job.userId = detail::requiredText(entry(environment, 5), "the user", MaxCodeBytes);
     job.dbName = detail::textValue(entry(environment, 6), "the database name", MaxCodeBytes, true);

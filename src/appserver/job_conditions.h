@@ -35,6 +35,10 @@ struct JobConditions {
 inline constexpr std::size_t MaxConditionBytes = 4u << 20;
 inline constexpr int MaxConditionDepth = 16;
 
+/// A program code names the program's module file (`<code>S.so`): letters, digits and
+/// "_" only, at most 32 of them, so that no code reaches outside the package folders.
+bool isProgramCode(std::string_view code);
+
 /// Checks the shape of a condition array and reads it; raises CallError naming what
 /// is wrong.
 JobConditions readJobConditions(const Variant& conditions);

@@ -64,6 +64,7 @@ TEST_P(BadInputTest, IsRefusedAndWritesNothing)
         {"user with a NUL", "InsertConTable", [] { return std::vector<Variant>{scheme("n", std::string("796\0x", 5), "20240515", false)}; }, "NUL"},
         {"workstation that is not UTF-8", "Request1", [this] { return std::vector<Variant>{jobConditions(dbName(), "796"), "WS\xC3"}; }, "not valid UTF-8"},
         {"program code over its length", "LoadTable", [] { return std::vector<Variant>{Variant::arrayOf({"796", std::string(65, 'P')})}; }, "longer than 64"},
+        {"program code that is a path", "Request", [this] { Variant c = jobConditions(dbName(), "796"); c.at(0).at(1) = Variant("../../tmp/evil"); return std::vector<Variant>{c}; }, "letters, digits"},
         {"conditions of 4 elements", "Request", [this] { Variant c = jobConditions(dbName(), "796"); c.redimHigh(3); c.at(3) = Variant::arrayOf({1}); return std::vector<Variant>{c}; }, "3 elements"},
         {"short environment", "Request", [&] { return std::vector<Variant>{shortEnvironment}; }, "at least 9"},
         {"generation mode as text", "Request", [&] { return std::vector<Variant>{textMode}; }, "must be an integer"},

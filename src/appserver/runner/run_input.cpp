@@ -64,6 +64,9 @@ RunInput prepareRun(const erpdb::JobRequest& request, const erpdb::JobRun& run, 
         throw RunRefused(std::string("the stored conditions cannot be run: ") + error.what());
     }
 
+    // Stored before codes were held to their form: such a code names no module.
+    if (!isProgramCode(request.programCode))
+        throw RunRefused("the program code \"" + request.programCode.substr(0, 40) + "\" names no server module");
     RunInput input;
     const std::string fileName = platform::sharedLibraryFileName(request.programCode + "S.DLL");
     for (const std::string& folder : packageFolders) {
