@@ -115,7 +115,12 @@ Variant ReportCounter::rerunRequest(std::vector<Variant>& args)
     checkCaller(user);
     const std::int64_t rerun =
         inTransaction(m_context->serverDatabase(), erpdb::TransactionKind::ReadWrite, [&](erpdb::Connection& c) {
-            ownRequest(c, number, user);
+            const auto request = ownRequest(c, number, user);
+            // One rerun waits at a time, so that reruns never crowd out the scheduled runs.
+            if (request.status == "cancelled")
+                throw CallError("request " + number + " is cancelled and runs no more");
+            if (erpdb::hasWaitingRerun(c, number))
+                throw CallError("a rerun of request " + number + " waits to be run already");
             const auto run = erpdb::requestRun(c, number, runNo);
             if (!run)
                 throw CallError("request " + number + " has no run " + std::to_string(runNo));

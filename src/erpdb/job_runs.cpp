@@ -183,6 +183,12 @@ std::optional<JobRun> requestRun(Connection& connection, std::string_view reques
     return runByKey(connection, requestNo, runNo);
 }
 
+bool hasWaitingRerun(Connection& connection, std::string_view requestNo)
+{
+    return !connection.query("SELECT 1 FROM job_runs WHERE request_no = $1 AND state = 'queued'", {text(requestNo)})
+                .empty();
+}
+
 std::int64_t queueRerun(Connection& connection, const JobRun& original, std::string_view now)
 {
     requireTransaction(connection, "queueing a rerun");

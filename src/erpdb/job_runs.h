@@ -82,6 +82,9 @@ bool finishRun(Connection& connection, const JobRun& run, std::string_view runne
 std::vector<JobRun> requestRuns(Connection& connection, std::string_view requestNo);
 std::optional<JobRun> requestRun(Connection& connection, std::string_view requestNo, std::int64_t runNo);
 
+/// True while a rerun of the request waits to be run.
+bool hasWaitingRerun(Connection& connection, std::string_view requestNo);
+
 /// Queues a rerun of a run with the values it used; returns its run number.
 std::int64_t queueRerun(Connection& connection, const JobRun& original, std::string_view now);
 

@@ -258,6 +258,13 @@ TEST_F(JobMonitorTest, RerunQueuesTheRunWithItsValues)
     // The queued rerun never started: no values yet, so it cannot be run again.
     clickRow(window->runTable(), "2");
     EXPECT_FALSE(window->rerunButton()->isEnabled());
+
+    // One rerun waits at a time: a second press says why and queues nothing.
+    clickRow(window->runTable(), "1");
+    QTest::mouseClick(window->rerunButton(), Qt::LeftButton);
+    EXPECT_EQ(runsOf(m_done).size(), 2u);
+    EXPECT_NE(window->statusText()->text().indexOf("waits to be run already"), -1)
+        << window->statusText()->text().toStdString();
 }
 
 TEST_F(JobMonitorTest, CancelAsksFirstAndShowsTheNewState)
