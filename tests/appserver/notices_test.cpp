@@ -5,6 +5,7 @@
 // streak; the shell's notice calls show a caller its own notices only; recipient lists
 // that cannot be read notify nobody.
 #include "appserver_fixture.h"
+#include "appserver/runner/mail_sender.h"
 #include "support/http_stand_in.h"
 #include "support/server_process.h"
 #include "support/smtp_sink.h"
@@ -480,6 +481,16 @@ TEST_P(NoticesTest, ACallerListsAndMarksItsOwnNoticesOnly)
 
 INSTANTIATE_TEST_SUITE_P(Backends, NoticesTest, ::testing::Values(erpdb::Backend::SQLite, erpdb::Backend::PostgreSQL),
                          backendLabel);
+
+// A login goes without TLS to a relay on this machine only.
+TEST(MailRelay, OnlyARelayOnThisMachineTakesALoginWithoutTls)
+{
+    for (const char* url : {"smtp://localhost:25", "smtp://127.0.0.1:2525", "smtp://user@127.0.0.5/", "smtp://[::1]:25"})
+        EXPECT_TRUE(appserver::isLoopbackRelay(url)) << url;
+    for (const char* url : {"smtp://mail.example.com:25", "smtp://10.0.0.5", "smtp://localhost.example.com",
+                            "smtp://127.0.0.1.example.com", "smtp://[::2]:25", "smtp://evil@mail.example.com"})
+        EXPECT_FALSE(appserver::isLoopbackRelay(url)) << url;
+}
 
 TEST(NoticeSettings, DefaultsAndRefusals)
 {

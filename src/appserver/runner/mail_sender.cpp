@@ -6,6 +6,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
@@ -106,7 +107,12 @@ std::string MailSender::send(const MailMessage& mail) const
     CURL* handle = curl.get();
     curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "smtp,smtps");
     curl_easy_setopt(handle, CURLOPT_URL, m_settings.mailRelay.c_str());
-    curl_easy_setopt(handle, CURLOPT_USE_SSL, m_settings.requireStartTls ? CURLUSESSL_ALL : CURLUSESSL_TRY);
+    // A login never crosses the network in the clear: with a password, STARTTLS is required
+    // whatever the setting says (a relay whose offer of it is stripped on the way would
+    // otherwise get the password); only a relay on this machine may take it without.
+    const bool tlsRequired =
+        m_settings.requireStartTls || (!m_settings.mailUser.empty() && !isLoopbackRelay(m_settings.mailRelay));
+    curl_easy_setopt(handle, CURLOPT_USE_SSL, tlsRequired ? CURLUSESSL_ALL : CURLUSESSL_TRY);
     std::string password;
     if (!m_settings.mailUser.empty()) {
         try {
@@ -147,6 +153,24 @@ std::string MailSender::send(const MailMessage& mail) const
 
     const std::string failure = curl.perform();
     return failure.empty() ? std::string() : "the mail relay refused the mail: " + failure;
+}
+
+bool isLoopbackRelay(std::string_view url)
+{
+    const auto scheme = url.find("://");
+    std::string_view rest = scheme == std::string_view::npos ? url : url.substr(scheme + 3);
+    if (const auto at = rest.find('@'); at != std::string_view::npos && at < rest.find('/'))
+        rest.remove_prefix(at + 1);
+    std::string_view host;
+    if (rest.starts_with("[")) {
+        host = rest.substr(0, rest.find(']') + 1);
+    } else {
+        host = rest.substr(0, std::min(rest.find(':'), rest.find('/')));
+    }
+    const bool loopbackV4 = host.starts_with("127.") && std::all_of(host.begin(), host.end(), [](char c) {
+        return (c >= '0' && c <= '9') || c == '.';
+    });
+    return host == "localhost" || host == "[::1]" || loopbackV4;
 }
 
 } // namespace corvane::appserver

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace corvane::appserver {
@@ -34,5 +35,9 @@ private:
 
 /// The relay's login password; raises std::runtime_error saying why there is none.
 std::string mailPassword(const NoticeSettings& settings);
+
+/// The relay URL names this machine ("localhost", 127.x.x.x or [::1]): only there may a
+/// login go without TLS.
+bool isLoopbackRelay(std::string_view url);
 
 } // namespace corvane::appserver
