@@ -232,10 +232,20 @@ ChildOutcome runChild(const std::vector<std::string>& argv, std::string_view inp
         arguments.push_back(const_cast<char*>(argument.c_str()));
     arguments.push_back(nullptr);
 
+    // The server's own secrets stay with it: a module has no use for the relay's password
+    // or a session token (its database settings it reads as the server does).
+    std::vector<char*> environment;
+    for (char** entry = environ; entry && *entry; ++entry) {
+        const std::string_view variable(*entry);
+        if (!variable.starts_with("CORVANE_MAIL_PASSWORD=") && !variable.starts_with("CORVANE_SESSION_TOKEN="))
+            environment.push_back(*entry);
+    }
+    environment.push_back(nullptr);
+
     const SigpipeBlock sigpipeBlock;
     pid_t pid = -1;
     if (const int failed = posix_spawn(&pid, argv.front().c_str(), &spawn.actions, &spawn.attributes,
-                                       arguments.data(), environ)) {
+                                       arguments.data(), environment.data())) {
         outcome.startError = systemError(("cannot start " + argv.front()).c_str(), failed);
         return outcome;
     }

@@ -13,6 +13,7 @@
 #include "schedule/next_run.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <ctime>
 #include <random>
 #include <unistd.h>
@@ -33,8 +34,12 @@ std::string runnerName()
 {
     char host[256] = {};
     ::gethostname(host, sizeof host - 1);
+    // 128 random bits: two servers in containers of one host may share a name and a
+    // process number, and the name is what lets a server renew and finish its own runs.
     std::random_device random;
-    return std::string(host) + ":" + std::to_string(::getpid()) + ":" + std::to_string(random() % 100000);
+    char suffix[33];
+    std::snprintf(suffix, sizeof suffix, "%08x%08x%08x%08x", random(), random(), random(), random());
+    return std::string(host) + ":" + std::to_string(::getpid()) + ":" + suffix;
 }
 
 std::string describe(const erpdb::JobRun& run)

@@ -163,6 +163,11 @@ TEST(ModuleProcessTest, ChildStartsCleanInItsOwnGroupWithNothingOfTheServer)
     pthread_sigmask(SIG_BLOCK, &term, &previousMask);
     const auto previousUsr1 = std::signal(SIGUSR1, SIG_IGN);
 
+    // The server's secrets stay with it; the rest of its environment goes along.
+    const ScopedEnv mailPassword("CORVANE_MAIL_PASSWORD", "s3cret");
+    const ScopedEnv sessionToken("CORVANE_SESSION_TOKEN", "0123");
+    const ScopedEnv plain("CORVANE_TEST_PLAIN", "1");
+
     const ModuleRunResult result = runModuleInChild(JobRun, CORVANE_PROCESS_FACTS_MODULE, sampleRunArray(), Plenty);
 
     std::signal(SIGUSR1, previousUsr1);
@@ -180,6 +185,9 @@ TEST(ModuleProcessTest, ChildStartsCleanInItsOwnGroupWithNothingOfTheServer)
     EXPECT_THAT(result.message, Not(HasSubstr("blocked ")));
     EXPECT_THAT(result.message, Not(HasSubstr("ignored ")));
     EXPECT_THAT(result.message, HasSubstr("group leader"));
+    EXPECT_THAT(result.message, Not(HasSubstr("sees CORVANE_MAIL_PASSWORD")));
+    EXPECT_THAT(result.message, Not(HasSubstr("sees CORVANE_SESSION_TOKEN")));
+    EXPECT_THAT(result.message, HasSubstr("sees CORVANE_TEST_PLAIN"));
 }
 
 TEST(ModuleProcessTest, RunsFromFourThreadsAtOnceKeepTheirOwnResults)

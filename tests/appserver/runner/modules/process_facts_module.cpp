@@ -7,6 +7,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <unistd.h>
@@ -42,6 +43,11 @@ public:
                 m_facts += "ignored " + std::to_string(signal) + "\n";
         }
         m_facts += ::getpgrp() == ::getpid() ? "group leader\n" : "in its parent's group\n";
+        for (const char* secret : {"CORVANE_MAIL_PASSWORD", "CORVANE_SESSION_TOKEN"})
+            if (std::getenv(secret))
+                m_facts += std::string("sees ") + secret + "\n";
+        if (std::getenv("CORVANE_TEST_PLAIN"))
+            m_facts += "sees CORVANE_TEST_PLAIN\n";
         return 0;
     }
 
