@@ -56,8 +56,10 @@ std::string producedFiles(const erpdb::JobRequest& request, const erpdb::JobRun&
     if (!folder || !std::filesystem::is_directory(*folder, error))
         return {};
     std::vector<std::string> files;
+    // Links are no report of this run: a link planted in the folder would otherwise be
+    // mailed as an attachment.
     for (const auto& entry : std::filesystem::directory_iterator(*folder, error))
-        if (entry.is_regular_file(error))
+        if (!entry.is_symlink(error) && entry.is_regular_file(error))
             files.push_back(entry.path().string());
     std::sort(files.begin(), files.end());
     std::string text;
