@@ -269,10 +269,14 @@ TEST_F(ReportSiteTest, RefusesWhatIsNotTheCallersFreshReport)
     }
     // No body is read and no overlong path matched: refused before routing.
     httplib::Client client("127.0.0.1", site->port());
-    const auto posted = client.Post("/Server/ReportView.aspx", std::string(1 << 20, 'x'), "text/plain");
+    // (An empty body first: the site answers a body unread and closes, so the client may
+    // meet a reset connection before it reads the answer.)
+    const auto posted = client.Post("/Server/ReportView.aspx", std::string(), "text/plain");
     ASSERT_TRUE(posted);
     EXPECT_EQ(posted->status, 405);
     EXPECT_EQ(posted->get_header_value("X-Content-Type-Options"), "nosniff");
+    const auto large = client.Post("/Server/ReportView.aspx", std::string(8 << 20, 'x'), "text/plain");
+    EXPECT_TRUE(!large || large->status == 405) << "eight megabytes are never read";
     httplib::Headers chunked{{"Transfer-Encoding", "chunked"}};
     const auto withBody = client.Get(address("/Server/ReportView.aspx", query("20240001")), chunked);
     EXPECT_TRUE(!withBody || withBody->status == 400) << "a GET that announces a body is refused";
