@@ -45,6 +45,38 @@ private:
     CURLcode m_code;
 };
 
+using HttpClient = std::unique_ptr<CURL, decltype(&curl_easy_cleanup)>;
+
+template<typename Value>
+void setOption(const HttpClient& curl, const std::string& shown, CURLoption option, Value value)
+{
+    if (curl_easy_setopt(curl.get(), option, value) != CURLE_OK)
+        throw Failure(shown + ": the HTTP client cannot be set up");
+}
+
+/// A client for one HTTP(S) transfer of `address` within `limit`: redirects only to http
+/// and https (at most ten), certificates checked, errors written to `errorText`.
+HttpClient startHttpClient(const std::string& address, const std::string& shown, std::chrono::seconds limit,
+                           char* errorText)
+{
+    static CurlLibrary library;
+    HttpClient curl(library.ready() ? curl_easy_init() : nullptr, &curl_easy_cleanup);
+    if (!curl)
+        throw Failure(shown + ": the HTTP client cannot start");
+    setOption(curl, shown, CURLOPT_URL, address.c_str());
+    setOption(curl, shown, CURLOPT_PROTOCOLS_STR, "http,https");
+    setOption(curl, shown, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    setOption(curl, shown, CURLOPT_FOLLOWLOCATION, 1L);
+    setOption(curl, shown, CURLOPT_MAXREDIRS, 10L);
+    setOption(curl, shown, CURLOPT_SSL_VERIFYPEER, 1L);
+    setOption(curl, shown, CURLOPT_SSL_VERIFYHOST, 2L);
+    setOption(curl, shown, CURLOPT_TIMEOUT_MS, static_cast<long>(std::chrono::milliseconds(limit).count()));
+    setOption(curl, shown, CURLOPT_NOSIGNAL, 1L);
+    setOption(curl, shown, CURLOPT_USERAGENT, "KWDownLoad");
+    setOption(curl, shown, CURLOPT_ERRORBUFFER, errorText);
+    return curl;
+}
+
 struct Transfer {
     PendingFile& target;
     const ProgressFunction& progress;
@@ -151,31 +183,12 @@ void copyFile(const std::string& path, PendingFile& target, std::chrono::seconds
 void fetchHttp(const std::string& address, PendingFile& target, std::chrono::seconds limit,
                const ProgressFunction& progress, Fetched& fetched)
 {
-    static CurlLibrary library;
     const std::string shown = addressForMessages(address);
-    const std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(library.ready() ? curl_easy_init() : nullptr,
-                                                                    &curl_easy_cleanup);
-    if (!curl)
-        throw Failure(shown + ": the HTTP client cannot start");
-
-    Transfer transfer{target, progress, fetched, false, std::nullopt};
     char errorText[CURL_ERROR_SIZE] = "";
-    const auto set = [&](CURLoption option, auto value) {
-        if (curl_easy_setopt(curl.get(), option, value) != CURLE_OK)
-            throw Failure(shown + ": the HTTP client cannot be set up");
-    };
-    set(CURLOPT_URL, address.c_str());
-    set(CURLOPT_PROTOCOLS_STR, "http,https");
-    set(CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    set(CURLOPT_FOLLOWLOCATION, 1L);
-    set(CURLOPT_MAXREDIRS, 10L);
+    const HttpClient curl = startHttpClient(address, shown, limit, errorText);
+    Transfer transfer{target, progress, fetched, false, std::nullopt};
+    const auto set = [&](CURLoption option, auto value) { setOption(curl, shown, option, value); };
     set(CURLOPT_FAILONERROR, 1L);
-    set(CURLOPT_SSL_VERIFYPEER, 1L);
-    set(CURLOPT_SSL_VERIFYHOST, 2L);
-    set(CURLOPT_TIMEOUT_MS, static_cast<long>(std::chrono::milliseconds(limit).count()));
-    set(CURLOPT_NOSIGNAL, 1L);
-    set(CURLOPT_USERAGENT, "KWDownLoad");
-    set(CURLOPT_ERRORBUFFER, errorText);
     set(CURLOPT_WRITEFUNCTION, &receive);
     set(CURLOPT_WRITEDATA, &transfer);
     set(CURLOPT_NOPROGRESS, 0L);
@@ -211,36 +224,18 @@ void fetchHttp(const std::string& address, PendingFile& target, std::chrono::sec
 
 void reachHttp(const std::string& address, std::chrono::seconds limit, Fetched& fetched)
 {
-    static CurlLibrary library;
     const std::string shown = addressForMessages(address);
     const auto scheme = schemeOf(address);
     if (!scheme || !(platform::equalsNoCase(*scheme, "http") || platform::equalsNoCase(*scheme, "https")))
         throw Failure("only http and https addresses can be reached, not " + inQuotes(shown));
-    const std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(library.ready() ? curl_easy_init() : nullptr,
-                                                                    &curl_easy_cleanup);
-    if (!curl)
-        throw Failure(shown + ": the HTTP client cannot start");
     char errorText[CURL_ERROR_SIZE] = "";
-    const auto set = [&](CURLoption option, auto value) {
-        if (curl_easy_setopt(curl.get(), option, value) != CURLE_OK)
-            throw Failure(shown + ": the HTTP client cannot be set up");
-    };
+    const HttpClient curl = startHttpClient(address, shown, limit, errorText);
+    const auto set = [&](CURLoption option, auto value) { setOption(curl, shown, option, value); };
     // The answer is read and dropped: any status means the site is there.
     const curl_write_callback discard = [](char*, std::size_t size, std::size_t count, void* context) {
         *static_cast<std::uint64_t*>(context) += size * count;
         return size * count;
     };
-    set(CURLOPT_URL, address.c_str());
-    set(CURLOPT_PROTOCOLS_STR, "http,https");
-    set(CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    set(CURLOPT_FOLLOWLOCATION, 1L);
-    set(CURLOPT_MAXREDIRS, 10L);
-    set(CURLOPT_SSL_VERIFYPEER, 1L);
-    set(CURLOPT_SSL_VERIFYHOST, 2L);
-    set(CURLOPT_TIMEOUT_MS, static_cast<long>(std::chrono::milliseconds(limit).count()));
-    set(CURLOPT_NOSIGNAL, 1L);
-    set(CURLOPT_USERAGENT, "KWDownLoad");
-    set(CURLOPT_ERRORBUFFER, errorText);
     set(CURLOPT_WRITEFUNCTION, discard);
     set(CURLOPT_WRITEDATA, &fetched.bytes);
 
