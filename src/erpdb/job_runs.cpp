@@ -1,18 +1,18 @@
 #include "erpdb/job_runs.h"
 
+#include "erpdb/statement_parts.h"
+
 #include <cstdio>
 
 namespace corvane::erpdb {
+
+using detail::skipLocked;
+using detail::text;
 
 namespace {
 
 constexpr const char* RunColumns = "request_no, run_no, due_at, state, attempts, runner, started_at, ended_at,"
                                    " report_key, values_used, message, files, rerun_of";
-
-std::string text(std::string_view value)
-{
-    return std::string(value);
-}
 
 JobRun readRun(const ResultSet& rows, std::size_t row)
 {
@@ -31,14 +31,6 @@ JobRun readRun(const ResultSet& rows, std::size_t row)
     r.files = rows.text(row, 11);
     r.rerunOf = std::stoll(rows.text(row, 12));
     return r;
-}
-
-/// " FOR UPDATE SKIP LOCKED" on PostgreSQL: two servers claiming at once each take a
-/// different row instead of waiting for the other. SQLite's write transaction already
-/// holds the whole database.
-std::string skipLocked(const Connection& connection)
-{
-    return connection.backend() == Backend::PostgreSQL ? " FOR UPDATE SKIP LOCKED" : "";
 }
 
 std::optional<JobRun> runByKey(Connection& connection, std::string_view requestNo, std::int64_t runNo)

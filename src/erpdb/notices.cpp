@@ -1,19 +1,18 @@
 #include "erpdb/notices.h"
 
+#include "erpdb/statement_parts.h"
+
 #include "erpdb/server_records.h"
 
 namespace corvane::erpdb {
+
+using detail::text;
 
 namespace {
 
 constexpr const char* NoticeColumns = "notice_id, user_id, request_no, run_no, created_at, title, body, read_at";
 constexpr const char* DeliveryColumns = "request_no, run_no, recipient, channel, address, subject, body, state,"
                                         " attempts, next_attempt_at, last_error, sent_at";
-
-std::string text(std::string_view value)
-{
-    return std::string(value);
-}
 
 Notice readNotice(const ResultSet& rows, std::size_t row)
 {
@@ -103,7 +102,7 @@ std::optional<NoticeDelivery> claimDelivery(Connection& connection, std::int64_t
         std::string("SELECT ") + DeliveryColumns
             + " FROM notice_deliveries WHERE state = 'pending' AND next_attempt_at <= $1"
               " ORDER BY next_attempt_at, request_no, run_no, recipient, channel LIMIT 1"
-            + (connection.backend() == Backend::PostgreSQL ? " FOR UPDATE SKIP LOCKED" : ""),
+            + detail::skipLocked(connection),
         {now});
     if (rows.empty())
         return std::nullopt;

@@ -1,17 +1,15 @@
 #include "erpdb/server_records.h"
 
 #include "erpdb/connection.h"
+#include "erpdb/statement_parts.h"
 
 #include <algorithm>
 
 namespace corvane::erpdb {
 
-namespace {
+using detail::text;
 
-std::string text(std::string_view value)
-{
-    return std::string(value);
-}
+namespace {
 
 constexpr const char* JobColumns =
     "request_no, company_id, user_id, program_code, program_type, server_class, generation_mode, run_at,"
