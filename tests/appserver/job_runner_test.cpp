@@ -3,8 +3,7 @@
 // run as their schedule says with their dates moving (the server's clock moved by the
 // test with libfaketime), modules that crash or hang fail their run only, two servers on
 // one database run every run once, and a run whose server is killed is run again once.
-#include "appserver_fixture.h"
-#include "support/server_process.h"
+#include "runner_fixture.h"
 
 #include "erpdb/job_runs.h"
 #include "erpdb/company_data.h"
@@ -32,54 +31,13 @@ constexpr const char* FakeTimeLibrary = "/usr/lib/x86_64-linux-gnu/faketime/libf
 /// 2024-05-13 (a Monday) as a date-time value's day count (2024-05-15 is day 45427).
 constexpr double Monday13May2024 = 45425;
 
-class JobRunnerTest : public ::testing::TestWithParam<erpdb::Backend> {
+class JobRunnerTest : public RunnerServerTest {
 protected:
-    void SetUp() override
-    {
-        m_sandbox = std::make_unique<ErpDbSandbox>(GetParam());
-        if (!m_sandbox->available())
-            GTEST_SKIP() << m_sandbox->reason();
-        m_dbName = m_sandbox->newName();
-        m_database = m_sandbox->createSeeded(m_dbName);
-    }
-
     /// The server files, with the runner looking every second and `extra` runner settings.
     void writeFiles(const std::string& extra = "")
     {
-        m_files = std::make_unique<ServerFiles>(m_sandbox->config(), m_dbName,
-                                                "\n[Job Runner]\nPollSeconds = 1\nLeaseSeconds = 3\n" + extra);
-        m_registry = std::make_unique<ScopedEnv>("CORVANE_REGISTRY", m_files->registryFile().string());
+        useServerFiles("\n[Job Runner]\nPollSeconds = 1\nLeaseSeconds = 3\n" + extra);
         m_runLog = std::make_unique<ScopedEnv>("CORVANE_TEST_RUN_LOG", runLogFile().string());
-        m_runRecord = std::make_unique<ScopedEnv>("CORVANE_TEST_RUN_RECORD", (m_files->dir().path() / "last.json").string());
-    }
-
-    /// Puts a module where the program BANKLIST's server module is looked for.
-    void installModule(const char* library)
-    {
-        const fs::path folder = m_files->dir().path() / "S_PKG";
-        fs::create_directories(folder);
-        // A new file, not the old one rewritten: a run going on keeps the library it loaded.
-        fs::copy_file(library, folder / "BANKLISTS.so.new", fs::copy_options::overwrite_existing);
-        fs::rename(folder / "BANKLISTS.so.new", folder / "BANKLISTS.so");
-    }
-
-    /// A server process that stops (after the connection is closed) when the test ends.
-    ServerProcess* startServer()
-    {
-        m_servers.push_back(std::make_unique<ServerProcess>(CORVANE_APPSERVER_EXE, m_files->settingsFile(),
-                                                            m_files->dir().path() / "server.err"));
-        return m_servers.back().get();
-    }
-
-    Variant serverAt(int port)
-    {
-        appserver::ConnectionOptions options;
-        options.token = appserver::ServerConnection::login("127.0.0.1", port, "796", "796").token;
-        m_connection = std::make_unique<appserver::ServerConnection>(options);
-        m_connection->setServerName(appserver::ReportCounterClassName);
-        m_connection->setPort(port);
-        m_connection->open();
-        return m_connection->appServer();
     }
 
     fs::path runLogFile() const { return m_files->dir().path() / "runs.log"; }
@@ -94,24 +52,6 @@ protected:
         return runs;
     }
 
-    std::string requestState(const std::string& number)
-    {
-        return m_database->connection()
-            .query("SELECT status FROM job_requests WHERE request_no = $1", {number})
-            .text(0, 0);
-    }
-
-    /// Waits (at most a minute) until `done` holds.
-    bool waitFor(const std::function<bool()>& done)
-    {
-        for (int i = 0; i < 600; ++i) {
-            if (done())
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-        return done();
-    }
-
     bool waitForState(const std::string& number, const std::set<std::string>& states)
     {
         return waitFor([&] { return states.count(requestState(number)) > 0; });
@@ -123,34 +63,9 @@ protected:
     }
 
     /// A job of user 796 due long ago, stored as no server would take it ("held").
-    std::string storeHeld(int number)
-    {
-        erpdb::JobRequest request;
-        request.requestNo = std::to_string(number);
-        request.companyId = "DEMO";
-        request.userId = "796";
-        request.programCode = "BANKLIST";
-        request.programType = "R";
-        request.serverClass = "BANKLISTS.Class1";
-        request.conditions = variantToJson(jobConditions(m_dbName, "796", 0));
-        request.status = "held";
-        request.createdAt = request.updatedAt = request.nextRunAt = "2024-05-15 12:00:00";
-        request.reportKey = request.requestNo + "0001";
-        erpdb::insertJobRequest(m_database->connection(), request);
-        return request.requestNo;
-    }
+    std::string storeHeld(int number) { return storeJob(std::to_string(number), "held"); }
 
-    std::string serverLog() const { return TempDir::read(m_files->dir().path() / "server.err"); }
-
-    std::unique_ptr<ErpDbSandbox> m_sandbox;
-    std::string m_dbName;
-    std::unique_ptr<erpdb::Database> m_database;
-    std::unique_ptr<ServerFiles> m_files;
-    std::unique_ptr<ScopedEnv> m_registry;
     std::unique_ptr<ScopedEnv> m_runLog;
-    std::unique_ptr<ScopedEnv> m_runRecord;
-    std::vector<std::unique_ptr<ServerProcess>> m_servers;
-    std::unique_ptr<appserver::ServerConnection> m_connection;
 };
 
 TEST_P(JobRunnerTest, AQueuedJobRunsOnceAndIsDone)

@@ -4,10 +4,9 @@
 // for a while gets the mail once it accepts; a job that keeps failing notifies once per
 // streak; the shell's notice calls show a caller its own notices only; recipient lists
 // that cannot be read notify nobody.
-#include "appserver_fixture.h"
+#include "runner_fixture.h"
 #include "appserver/runner/mail_sender.h"
 #include "support/http_stand_in.h"
-#include "support/server_process.h"
 #include "support/smtp_sink.h"
 
 #include "appserver/notice_recipients.h"
@@ -39,84 +38,34 @@ void writeFile(const fs::path& file, const std::string& bytes)
 
 constexpr const char* Declaration = R"(<?xml version="1.0" encoding="GB2312"?>)";
 
-class NoticesTest : public ::testing::TestWithParam<erpdb::Backend> {
+class NoticesTest : public RunnerServerTest {
 protected:
-    void SetUp() override
+    // The servers stop before the sink and the gateway they send to.
+    void TearDown() override
     {
-        m_sandbox = std::make_unique<ErpDbSandbox>(GetParam());
-        if (!m_sandbox->available())
-            GTEST_SKIP() << m_sandbox->reason();
-        m_dbName = m_sandbox->newName();
-        m_database = m_sandbox->createSeeded(m_dbName);
+        m_connection.reset();
+        m_servers.clear();
     }
 
     /// The server files: the runner looking every second, mails to the sink, short
     /// messages to the gateway, retries after a second.
     void writeFiles(const std::string& notices = "", const std::string& runner = "")
     {
-        m_files = std::make_unique<ServerFiles>(
-            m_sandbox->config(), m_dbName,
-            "\n[Job Runner]\nPollSeconds = 1\n" + runner + "[Notices]\nMailRelay = " + m_sink.address()
-                + "\nMailFrom = erp@example.com\nSmsGateway = " + m_gateway.address("/sms")
-                + "?to={to}&text={text}\nRetryFirstSeconds = 1\nTimeoutSeconds = 10\n" + notices);
-        m_registry = std::make_unique<ScopedEnv>("CORVANE_REGISTRY", m_files->registryFile().string());
-        m_runRecord = std::make_unique<ScopedEnv>("CORVANE_TEST_RUN_RECORD", (m_files->dir().path() / "last.json").string());
-    }
-
-    void installModule(const char* library)
-    {
-        const fs::path folder = m_files->dir().path() / "S_PKG";
-        fs::create_directories(folder);
-        fs::copy_file(library, folder / "BANKLISTS.so.new", fs::copy_options::overwrite_existing);
-        fs::rename(folder / "BANKLISTS.so.new", folder / "BANKLISTS.so");
-    }
-
-    ServerProcess* startServer()
-    {
-        m_server = std::make_unique<ServerProcess>(CORVANE_APPSERVER_EXE, m_files->settingsFile(),
-                                                   m_files->dir().path() / "server.err");
-        return m_server.get();
+        useServerFiles("\n[Job Runner]\nPollSeconds = 1\n" + runner + "[Notices]\nMailRelay = " + m_sink.address()
+                       + "\nMailFrom = erp@example.com\nSmsGateway = " + m_gateway.address("/sms")
+                       + "?to={to}&text={text}\nRetryFirstSeconds = 1\nTimeoutSeconds = 10\n" + notices);
     }
 
     /// Stores a request of user 796 that is due now, with the recipients given.
     std::string storeRequest(const std::string& number, const std::string& notifyXml)
     {
-        erpdb::JobRequest request;
-        request.requestNo = number;
-        request.companyId = "DEMO";
-        request.userId = "796";
-        request.programCode = "BANKLIST";
-        request.programType = "R";
-        request.serverClass = "BANKLISTS.Class1";
-        request.notifyXml = notifyXml;
-        request.conditions = variantToJson(jobConditions(m_dbName, "796", 0));
-        request.status = "queued";
-        request.createdAt = request.updatedAt = request.nextRunAt = "2024-05-15 12:00:00";
-        request.reportKey = number + "0001";
-        erpdb::insertJobRequest(m_database->connection(), request);
-        return number;
+        return storeJob(number, "queued", notifyXml);
     }
 
     /// The report folder of a run, as the runner lists it.
     fs::path reportFolder(const std::string& reportKey) const
     {
         return m_files->dir().path() / "Reports" / "DEMO" / "796" / reportKey;
-    }
-
-    std::string requestState(const std::string& number)
-    {
-        return m_database->connection().query("SELECT status FROM job_requests WHERE request_no = $1", {number}).text(0, 0);
-    }
-
-    /// Waits (at most a minute) until `done` holds.
-    static bool waitFor(const std::function<bool()>& done)
-    {
-        for (int i = 0; i < 600; ++i) {
-            if (done())
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-        return done();
     }
 
     std::vector<erpdb::NoticeDelivery> deliveries(const std::string& number, std::int64_t run = 1)
@@ -137,17 +86,8 @@ protected:
             {number});
     }
 
-    std::string serverLog() const { return TempDir::read(m_files->dir().path() / "server.err"); }
-
     SmtpSink m_sink;
     HttpStandIn m_gateway;
-    std::unique_ptr<ErpDbSandbox> m_sandbox;
-    std::string m_dbName;
-    std::unique_ptr<erpdb::Database> m_database;
-    std::unique_ptr<ServerFiles> m_files;
-    std::unique_ptr<ScopedEnv> m_registry;
-    std::unique_ptr<ScopedEnv> m_runRecord;
-    std::unique_ptr<ServerProcess> m_server;
 };
 
 TEST_P(NoticesTest, AFinishedJobStoresAMessageAndMailsItsReport)
@@ -211,10 +151,10 @@ TEST_P(NoticesTest, AFailingJobNotifiesWithItsReason)
     conditions.at(0).at(12) = Variant(std::u16string(u"<?xml version=\"1.0\" encoding=\"GB2312\"?>"
                                                      u"<Root><R1 ID=\"796\" Name=\"王\" Type=\"1\" Msg=\"YNN\"/></Root>"));
     appserver::ConnectionOptions options;
-    options.token = appserver::ServerConnection::login("127.0.0.1", m_server->port(), "796", "796").token;
+    options.token = appserver::ServerConnection::login("127.0.0.1", m_servers.back()->port(), "796", "796").token;
     appserver::ServerConnection connection(options);
     connection.setServerName(appserver::ReportCounterClassName);
-    connection.setPort(m_server->port());
+    connection.setPort(m_servers.back()->port());
     connection.open();
     const std::string number = invokeMember(connection.appServer(), "Request", {conditions}).toText();
 
@@ -452,10 +392,10 @@ TEST_P(NoticesTest, ACallerListsAndMarksItsOwnNoticesOnly)
     }
     startServer();
     appserver::ConnectionOptions options;
-    options.token = appserver::ServerConnection::login("127.0.0.1", m_server->port(), "796", "796").token;
+    options.token = appserver::ServerConnection::login("127.0.0.1", m_servers.back()->port(), "796", "796").token;
     appserver::ServerConnection connection(options);
     connection.setServerName(appserver::ReportCounterClassName);
-    connection.setPort(m_server->port());
+    connection.setPort(m_servers.back()->port());
     connection.open();
     const Variant server = connection.appServer();
 
