@@ -5,6 +5,7 @@
 #include "module/controls/db_label.h"
 #include "module/controls/f2_button.h"
 #include "module/controls/kw_radio_button.h"
+#include "module/edition/edition.h"
 #include "module/framework/control_access.h"
 
 #include "toolkit/bit_btn.h"
@@ -169,11 +170,7 @@ void TfrmBaseRpt::FormShow(Component& sender)
     if (btnSignIn && edSignInID)
         btnSignIn->setF2Control(edSignInID);
     if (btnWebDesign) {
-#ifdef CORVANE_EDITION_7
-        btnWebDesign->setVisible(false);
-#else
-        btnWebDesign->setVisible(GetSystemSetting("SYS181") != "N");
-#endif
+        btnWebDesign->setVisible(edition().webReport && GetSystemSetting("SYS181") != "N");
     }
 }
 
@@ -264,6 +261,8 @@ void TfrmBaseRpt::applyButtonRules()
 
 void TfrmBaseRpt::applyProgramRule()
 {
+    if (!edition().queryButtonRule)
+        return;
     const TableValue record = ValidateTableValue("ADMMB", "11", Variant::arrayOf({platform::uppered(ProgramCode)}), false);
     if (record.found && !record.row.isBlank() && elementText(record.row, 3) == "Y" && btnQuery)
         btnQuery->setEnabled(false);
