@@ -8,11 +8,17 @@
 #include "erpdb/database.h"
 #include "erpdb/erpdb_config.h"
 #include "erpdb/server_records.h"
+#include "toolkit/form.h"
 #include "toolkit/property_table.h"
 
 #include <corvane/variant_codec.h>
 
 #include <gtest/gtest.h>
+
+#include <QImage>
+#include <QString>
+
+#include <filesystem>
 
 #include <memory>
 #include <stdexcept>
@@ -95,11 +101,22 @@ TEST(Editions, BothLoadIntoOneProcessAndEachSubmits)
     }
 }
 
+// The system-options page as the user sees it, for a look at each edition's.
+void saveSystemOptionsPage(EditionForm& f)
+{
+    toolkit::setPropertyText(*f.host.control("pgOption"), "ActivePageIndex", "1");
+    std::filesystem::create_directories(SCREENSHOT_DIR);
+    const std::string file =
+        std::string(SCREENSHOT_DIR) + "/system_options_edition" + std::to_string(testedEdition()) + ".png";
+    EXPECT_TRUE(f.form->renderToImage().save(QString::fromStdString(file))) << file;
+}
+
 TEST(Editions, SystemOptionsPageSendsTheEditionsEntry12)
 {
     EditionForm f(testedEdition());
     if (testedEdition() == 9) {
         f.host.whileShown([&] {
+            saveSystemOptionsPage(f);
             EXPECT_EQ(f.prop("chkNotify", "Caption"), "完成后通知");
             EXPECT_EQ(f.host.control("chkAlarmMessage"), nullptr);
             EXPECT_EQ(f.host.control("chkAlarmBBCall"), nullptr);
@@ -118,6 +135,7 @@ TEST(Editions, SystemOptionsPageSendsTheEditionsEntry12)
         {"both", true, true, 4},
     };
     f.host.whileShown([&] {
+        saveSystemOptionsPage(f);
         EXPECT_EQ(f.host.control("chkNotify"), nullptr);
         EXPECT_EQ(f.host.control("btnNotify"), nullptr);
         EXPECT_EQ(f.prop("chkAlarmMessage", "Caption"), "显示讯息");

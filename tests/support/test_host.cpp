@@ -221,7 +221,10 @@ Variant TestHost::whileShown(const std::function<void()>& body)
         }
         return toolkit::ModalResult::Cancel;
     });
+    // With several hosts in the process, the form shows through this host's dialogs.
+    const auto previous = toolkit::DialogService::setCurrent(m_dialogs);
     const Variant result = m_controller->ShowFormModal();
+    toolkit::DialogService::setCurrent(previous);
     EXPECT_TRUE(finished) << "the modal script did not finish";
     return result;
 }

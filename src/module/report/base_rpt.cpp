@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <utility>
 
 namespace corvane::module {
 
@@ -518,6 +519,14 @@ void TfrmBaseRpt::ArrangeSystemPage()
         chkNotify->setTabOrder(4);
     }
     placeControl(btnNotify, 350, 116);
+    // Edition 7.0's alarm check boxes stand where the notice stands, one above the other.
+    int alarmTabOrder = 4;
+    for (auto [box, top] : {std::pair{chkAlarmMessage, 104}, std::pair{chkAlarmBBCall, 120}}) {
+        if (!box)
+            continue;
+        placeControl(box, 241, top);
+        box->setTabOrder(alarmTabOrder++);
+    }
 
     struct Block {
         toolkit::GroupBox* group;
