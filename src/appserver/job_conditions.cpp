@@ -59,9 +59,14 @@ JobConditions readJobConditions(const Variant& conditions)
         job.generationMode = detail::integerValue(entry(environment, 10), "the generation mode (environment 10)", 0, 2);
     if (count >= 11)
         job.runAt = detail::timeValue(entry(environment, 11), "the run time (environment 11)");
-    if (count >= 12)
-        job.notifyXml = detail::textValue(entry(environment, 12), "the notice recipients (environment 12)",
-                                          MaxLongTextBytes, true);
+    if (count >= 12) {
+        // An edition 7.0 form sends its alarm code where edition 9.0 sends recipients.
+        const Variant& notice = entry(environment, 12);
+        if (notice.kind() == Variant::Kind::Integer)
+            job.alarmCode = detail::integerValue(notice, "the alarm code (environment 12)", 1, 4);
+        else
+            job.notifyXml = detail::textValue(notice, "the notice recipients (environment 12)", MaxLongTextBytes, true);
+    }
     job.periodic = conditions.bounds().count() == 5;
 
     try {

@@ -20,7 +20,10 @@ struct JobConditions {
     std::string programType;
     std::int64_t generationMode = 0; ///< 0 job queue, 1 immediate, 2 at a time
     std::string runAt;               ///< "YYYY-MM-DD hh:mm:ss", "" for none
-    std::string notifyXml;
+    std::string notifyXml;           ///< recipients of the completion notice (edition 9.0 forms)
+    /// The alarm an edition 7.0 form asks for in place of the notice: 1 none, 2 message,
+    /// 3 pager, 4 both; 0 when entry 12 holds recipients instead.
+    std::int64_t alarmCode = 0;
     bool periodic = false;           ///< five elements: schedule and dynamic fields
     std::string text;                ///< the whole array, Variant text form
 

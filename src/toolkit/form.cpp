@@ -140,6 +140,11 @@ void Form::moved() { }
 
 void Form::controlFocused(Control&) { }
 
+std::vector<std::string> Form::resourceParts(std::string_view) const
+{
+    return {};
+}
+
 const ComponentRegistry& Form::componentClasses() const
 {
     return ComponentRegistry::instance();

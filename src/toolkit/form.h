@@ -6,6 +6,8 @@
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
+#include <vector>
 
 class QEventLoop;
 class QKeyEvent;
@@ -123,6 +125,11 @@ public:
     /// The classes this form's resources may name: the toolkit's, unless a library adds
     /// its own in a registry of its own.
     virtual const ComponentRegistry& componentClasses() const;
+    /// Further resources that complete the resource of `className` in this form, applied
+    /// right after it, in order (each describes the same class with "inherited" blocks).
+    /// A library built in several variants keeps what differs in such parts, since one
+    /// process shares the resources of all its libraries. None by default.
+    virtual std::vector<std::string> resourceParts(std::string_view className) const;
 
     // Requests -----------------------------------------------------------------------------
     /// A control asks the form to open the lookup window of target (see

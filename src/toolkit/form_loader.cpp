@@ -6,6 +6,7 @@
 
 #include <QFile>
 
+#include <iterator>
 #include <map>
 
 namespace corvane::toolkit {
@@ -403,9 +404,17 @@ void FormLoader::loadClassChain(Form& form)
         auto resource = FormResources::find(t->className());
         if (!resource)
             continue;
-        ResourceNode node = ResourceReader::parse(resource->text, resource->fileName);
-        const bool inherited = node.inherited;
-        chain.insert(chain.begin(), {std::move(node), resource->fileName});
+        std::vector<std::pair<ResourceNode, std::string>> level;
+        level.emplace_back(ResourceReader::parse(resource->text, resource->fileName), resource->fileName);
+        for (const std::string& partName : form.resourceParts(t->className())) {
+            auto part = FormResources::find(partName);
+            if (!part)
+                throw ResourceError(partName + ".fmr", 0, "the resource part " + partName + " of " + t->className()
+                                                              + " does not exist");
+            level.emplace_back(ResourceReader::parse(part->text, part->fileName), part->fileName);
+        }
+        const bool inherited = level.front().first.inherited;
+        chain.insert(chain.begin(), std::make_move_iterator(level.begin()), std::make_move_iterator(level.end()));
         if (!inherited)
             break;
     }

@@ -41,6 +41,8 @@ TEST_P(BadInputTest, IsRefusedAndWritesNothing)
     shortEnvironment.at(0) = Variant::arrayOf({"BANKLIST", 9, 1}, 1);
     Variant textMode = jobConditions(dbName(), "796");
     textMode.at(0).at(10) = Variant("0");
+    Variant alarmFive = jobConditions(dbName(), "796");
+    alarmFive.at(0).at(12) = Variant(5);
     const std::string fiftyMegabytes(1 << 20, 'x');
     std::vector<Variant> large(50, Variant(fiftyMegabytes));
 
@@ -68,6 +70,7 @@ TEST_P(BadInputTest, IsRefusedAndWritesNothing)
         {"conditions of 4 elements", "Request", [this] { Variant c = jobConditions(dbName(), "796"); c.redimHigh(3); c.at(3) = Variant::arrayOf({1}); return std::vector<Variant>{c}; }, "3 elements"},
         {"short environment", "Request", [&] { return std::vector<Variant>{shortEnvironment}; }, "at least 9"},
         {"generation mode as text", "Request", [&] { return std::vector<Variant>{textMode}; }, "must be an integer"},
+        {"alarm code past 4", "Request", [&] { return std::vector<Variant>{alarmFive}; }, "the alarm code (environment 12)"},
         {"arrays 1000 deep", "Request", [this] { return std::vector<Variant>{withOptionValue(jobConditions(dbName(), "796"), nested(1000))}; }, "deeper than"},
         {"50 MB of conditions", "Request1", [&] { return std::vector<Variant>{withOptionValue(jobConditions(dbName(), "796"), Variant::arrayOf(large)), "WS"}; }, "larger than"},
         {"unknown member", "DropTable", [] { return std::vector<Variant>{}; }, "no method 'DropTable'"},

@@ -14,6 +14,7 @@ set(layers
   appserver/client
   appserver
   servermodule
+  module/edition
   module/env
   module/l10n
   module/controls
@@ -43,10 +44,12 @@ set(appserver_may appserver/client config erpdb schedule platform sdk)
 # The report's server module reads the server's settings and database and converts texts
 # with the translator library; it never sees the plug-in's layers.
 set(servermodule_may appserver config erpdb schedule libs/translator platform sdk)
-set(module/env_may libs/downloader libs/webservice schedule config platform sdk)
+# What each edition of the plug-in has: read by every layer of the module.
+set(module/edition_may)
+set(module/env_may module/edition libs/downloader libs/webservice schedule config platform sdk)
 set(module/l10n_may module/env schedule libs/translator config toolkit platform sdk)
-set(module/controls_may libs/bitmaps toolkit platform sdk)
-set(module/framework_may module/controls module/l10n module/env schedule appserver/client config toolkit platform sdk)
+set(module/controls_may module/edition libs/bitmaps toolkit platform sdk)
+set(module/framework_may module/edition module/controls module/l10n module/env schedule appserver/client config toolkit platform sdk)
 set(module/options_may module/framework ${module/framework_may})
 set(module/report_may module/options ${module/options_may})
 set(module/host_may module/report ${module/report_may})

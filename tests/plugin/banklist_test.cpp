@@ -174,7 +174,7 @@ TEST_P(BanklistTest, PlainOkStoresTheArraysOfTheReport)
     ASSERT_EQ(environment.highBound(), 14);
     const Variant expectedEnvironment[] = {wide("BANKLIST"), Variant(14), Variant(6), wide("DEMO"), wide("796"),
                                            wide("DEMO"), Variant(), wide("BANKLISTS.Class1"), wide("R"), Variant(0),
-                                           Variant(), wide(""), Variant(1), wide("")};
+                                           Variant(), testedEdition() == 7 ? Variant(1) : wide(""), Variant(1), wide("")};
     for (int i = 1; i <= 14; ++i) {
         if (i == 7 || i == 11) {
             // The collection time and, for the job queue, the current time.
@@ -392,7 +392,8 @@ TEST_P(BanklistTest, ReportButtonsFollowTheServerAndThePeriodicToggle)
     EXPECT_EQ(prop("btnDesign", "Enabled"), enabled);
     EXPECT_EQ(prop("btnOk", "Caption"), "后台处理");
     whileShown([&] {
-        EXPECT_EQ(prop("btnWebDesign", "Visible"), "True");
+        // Edition 7.0 has no web report.
+        EXPECT_EQ(prop("btnWebDesign", "Visible"), testedEdition() == 7 ? "False" : "True");
         EXPECT_EQ(prop("btnWebDesign", "Left"), std::to_string(form->btnPeriod->left() + form->btnPeriod->width() + 15));
         host.click("btnPeriod");
         for (const char* button : {"btnQuery", "btnDesign", "btnWebDesign"})
@@ -408,8 +409,10 @@ TEST_P(BanklistTest, ProgramRuleDisablesTheQueryButton)
 {
     execute("UPDATE programs SET query_disabled = 'Y' WHERE program_code = 'BANKLIST'", {});
     create();
-    EXPECT_EQ(prop("btnQuery", "Enabled"), "False");
-    EXPECT_EQ(prop("btnDesign", "Enabled"), GetParam() == Transport::InProcess ? "True" : "False");
+    const char* byServer = GetParam() == Transport::InProcess ? "True" : "False";
+    // Edition 7.0 has no such rule: the query button follows the server alone.
+    EXPECT_EQ(prop("btnQuery", "Enabled"), testedEdition() == 7 ? byServer : "False");
+    EXPECT_EQ(prop("btnDesign", "Enabled"), byServer);
 }
 
 TEST_P(BanklistTest, HostRequestsSubmitAndClose)
@@ -524,6 +527,11 @@ TEST_P(BanklistTest, PeriodicJobsStoreTheirSchedule)
         host.click("btnPeriod");
         EXPECT_EQ(prop("gbDynamicFields", "Enabled"), "False") << "the list has no date conditions";
         for (const auto& c : cases) {
+            if (testedEdition() == 7 && c.schedule.at(0) == Variant(3)) {
+                EXPECT_EQ(host.control("rbEveryHour"), nullptr) << "edition 7.0 has no hourly cycle";
+                EXPECT_EQ(host.control("edEveryHour"), nullptr);
+                continue;
+            }
             host.type("meStartDate", "2024/05/15");
             host.type("sePeriodHour", "8");
             host.type("sePeriodMin", "30");

@@ -30,6 +30,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace corvane::test {
 namespace {
@@ -120,6 +121,10 @@ TEST_F(BaseGeneTest, FormResourceUsesTheModuleControls)
         {"btnNotify", "39", ""},
     };
     for (const auto& g : glyphs) {
+        if (testedEdition() == 7 && std::string_view(g.name) == "btnNotify") {
+            EXPECT_EQ(form->findComponent(g.name), nullptr) << "edition 7.0 has no completion notice";
+            continue;
+        }
         EXPECT_EQ(form->findComponent(g.name)->className(), "TF2Button") << g.name;
         EXPECT_EQ(propertyOf(g.name, "GlyphIndex"), g.glyph) << g.name;
         EXPECT_EQ(propertyOf(g.name, "F2Control"), g.target) << g.name;
@@ -321,7 +326,8 @@ TEST_F(BaseGeneTest, DateFieldGetsTheMaskAndIsCheckedOnExit)
         {"valid", "2024/02/29", false},
         {"no such day", "2023/02/29", true},
         {"month 13", "2024/13/01", true},
-        {"before 1753", "1700/01/01", true},
+        // Edition 7.0 has no validity test: a date that exists passes whatever its year.
+        {"before 1753", "1700/01/01", testedEdition() != 7},
         {"blank", "", false},
     };
     whileShown([&] {

@@ -57,6 +57,8 @@ class NotifyTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        if (testedEdition() == 7)
+            GTEST_SKIP() << "edition 7.0 has the alarm check boxes in place of the completion notice";
         host.managerObject().context().dialogs = lookups;
         ASSERT_EQ(host.controller().CreateForm(TestHost::login()), 0) << host.property("MessageCodes");
         form = static_cast<TfrmBaseOpt*>(host.form());

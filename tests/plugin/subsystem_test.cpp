@@ -58,7 +58,7 @@ TEST(PluginController, CtrlAltVShowsTheModuleFilesProperties)
     ASSERT_EQ(host.dialogs().boxes().size(), 1u);
     const auto& box = host.dialogs().boxes()[0];
     EXPECT_EQ(box.caption, "ABCR12C.so Properties");
-    const std::string size = std::to_string(std::filesystem::file_size(CORVANE_PLUGIN_LIBRARY));
+    const std::string size = std::to_string(std::filesystem::file_size(editionPlugin(testedEdition())));
     EXPECT_EQ(box.text.rfind("Name: ABCR12C.so\n", 0), 0u) << box.text;
     EXPECT_NE(box.text.find("Size: " + size + " bytes"), std::string::npos) << box.text;
 }

@@ -163,6 +163,8 @@ class WebReportCultureTest : public WebReportTest, public ::testing::WithParamIn
 // the institutions of the run in the interface's language.
 TEST_P(WebReportCultureTest, OpensThePreparedPageOfTheRun)
 {
+    if (testedEdition() == 7)
+        GTEST_SKIP() << "edition 7.0 has no web report";
     const ScopedEnv record("CORVANE_TEST_RUN_RECORD", (host.dir().path() / "run.json").string());
     if (!GetParam().shown)
         installModule(CORVANE_RECORDING_MODULE);
@@ -220,6 +222,8 @@ INSTANTIATE_TEST_SUITE_P(CodePages, WebReportCultureTest,
 // would change the address are percent-encoded in it.
 TEST_F(WebReportTest, AddressValuesArePercentEncoded)
 {
+    if (testedEdition() == 7)
+        GTEST_SKIP() << "edition 7.0 has no web report";
     create();
     auto* form = static_cast<module::TfrmBanklist*>(host.form());
     std::vector<std::string> boxes;
@@ -239,6 +243,8 @@ TEST_F(WebReportTest, AddressValuesArePercentEncoded)
 // the address; the desktop's opener is not started.
 TEST_F(WebReportTest, DrivesARegisteredBrowserWindow)
 {
+    if (testedEdition() == 7)
+        GTEST_SKIP() << "edition 7.0 has no web report";
     const fs::path registry = host.dir().path() / "registry.ini";
     std::string text = TempDir::read(registry);
     text.replace(text.find("[Classes]\n"), 10,
@@ -262,6 +268,8 @@ TEST_F(WebReportTest, DrivesARegisteredBrowserWindow)
 
 TEST_F(WebReportTest, WithoutASiteRecordBothMessagesShowAndNothingOpens)
 {
+    if (testedEdition() == 7)
+        GTEST_SKIP() << "edition 7.0 has no web report";
     setSite("");
     create();
     std::vector<std::string> boxes;
@@ -274,6 +282,8 @@ TEST_F(WebReportTest, WithoutASiteRecordBothMessagesShowAndNothingOpens)
 
 TEST_F(WebReportTest, AnUnreachableSiteIsReportedAndNothingOpens)
 {
+    if (testedEdition() == 7)
+        GTEST_SKIP() << "edition 7.0 has no web report";
     setSite("http://127.0.0.1:" + std::to_string(closedPort()));
     create();
     std::vector<std::string> boxes;
@@ -287,6 +297,8 @@ TEST_F(WebReportTest, AnUnreachableSiteIsReportedAndNothingOpens)
 // direct query afterwards runs as a report again.
 TEST_F(WebReportTest, AFailingModuleIsShownAndTheNextQueryIsAReport)
 {
+    if (testedEdition() == 7)
+        GTEST_SKIP() << "edition 7.0 has no web report";
     installModule(CORVANE_RAISING_MODULE);
     database().connection().execute("UPDATE programs SET register_query_job = 'N' WHERE program_code = 'BANKLIST'", {});
     create();
@@ -329,7 +341,8 @@ TEST_P(Sys181Test, HidesTheButtonOnlyWhenN)
     create();
     std::string shown;
     host.whileShown([&] { shown = toolkit::propertyText(*host.control("btnWebDesign"), "Visible"); });
-    EXPECT_EQ(shown, visible) << "SYS181 = \"" << value << "\"";
+    // Edition 7.0 has no web report: its button never shows.
+    EXPECT_EQ(shown, testedEdition() == 7 ? "False" : visible) << "SYS181 = \"" << value << "\"";
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, Sys181Test,

@@ -19,7 +19,10 @@
 #include <dlfcn.h>
 
 #include <filesystem>
+#include <cstdlib>
 #include <map>
+#include <string_view>
+#include <utility>
 #include <stdexcept>
 
 namespace corvane::test {
@@ -37,8 +40,25 @@ void ensureApplication()
 
 } // namespace
 
+int testedEdition()
+{
+    const char* edition = std::getenv("CORVANE_TEST_EDITION");
+    return edition && std::string_view(edition) == "7" ? 7 : 9;
+}
+
+std::filesystem::path editionPlugin(int edition)
+{
+#ifdef CORVANE_PLUGIN_LIBRARY_7
+    if (edition == 7)
+        return CORVANE_PLUGIN_LIBRARY_7;
+#endif
+    if (edition != 9)
+        throw std::runtime_error("edition " + std::to_string(edition) + " of the plug-in was not built");
+    return CORVANE_PLUGIN_LIBRARY;
+}
+
 TestHost::TestHost(const std::string& moduleName, const std::string& clientServers)
-    : TestHost(moduleName, clientServers, CORVANE_PLUGIN_LIBRARY)
+    : TestHost(moduleName, clientServers, editionPlugin(testedEdition()))
 {
 }
 
@@ -61,12 +81,14 @@ TestHost::TestHost(const std::string& moduleName, const std::string& clientServe
     m_dialogs = std::make_shared<toolkit::ScriptedDialogService>();
     m_previousDialogs = toolkit::DialogService::setCurrent(m_dialogs);
 
-    // The plug-in copied under the file name asked for, loaded once per name; any number
-    // of names (so copies of the plug-in) share the process, as in a real shell.
-    static std::map<std::string, void*> loaded;
-    static TempDir libraryDir;
-    void*& library = loaded[moduleName];
+    // The plug-in copied under the file name asked for, loaded once per name and library;
+    // any number of names (so copies of the plug-in) and both editions share the process,
+    // as in a real shell. Each library gets a folder of its own.
+    static std::map<std::pair<std::string, std::filesystem::path>, void*> loaded;
+    static std::map<std::filesystem::path, TempDir> libraryDirs;
+    void*& library = loaded[{moduleName, pluginLibrary}];
     if (!library) {
+        const TempDir& libraryDir = libraryDirs[pluginLibrary];
         const auto module = libraryDir.path() / moduleName;
         std::filesystem::copy_file(pluginLibrary, module);
         // Installed, the plug-in sits next to the glyph library its buttons load and the
@@ -199,7 +221,10 @@ Variant TestHost::whileShown(const std::function<void()>& body)
         }
         return toolkit::ModalResult::Cancel;
     });
+    // With several hosts in the process, the form shows through this host's dialogs.
+    const auto previous = toolkit::DialogService::setCurrent(m_dialogs);
     const Variant result = m_controller->ShowFormModal();
+    toolkit::DialogService::setCurrent(previous);
     EXPECT_TRUE(finished) << "the modal script did not finish";
     return result;
 }

@@ -25,6 +25,12 @@ class Form;
 
 namespace corvane::test {
 
+/// The edition of the plug-in the tests run against: 7 when CORVANE_TEST_EDITION is "7",
+/// else 9. ctest runs the plug-in tests once per edition.
+int testedEdition();
+/// The built plug-in of an edition (9 or 7).
+std::filesystem::path editionPlugin(int edition);
+
 /// Plays the shell for the plug-in: a temporary installation (registry file with
 /// ClientPath, ServerPath and [Classes] for the in-process application server,
 /// CorvaneC.ini, CorvaneS.ini, a seeded SQLite company database DEMO), a real manager
@@ -34,7 +40,7 @@ namespace corvane::test {
 class TestHost {
 public:
     /// `moduleName`: the file name the plug-in is loaded as (the program code follows
-    /// from it), e.g. "BanklistC.so" or "BaseGeneC.so".
+    /// from it), e.g. "BanklistC.so" or "BaseGeneC.so"; the library is the tested edition's.
     explicit TestHost(const std::string& moduleName = "BanklistC.so", const std::string& clientServers = "127.0.0.1");
     /// The same with another plug-in than BanklistC.so, copied from `library`.
     TestHost(const std::string& moduleName, const std::string& clientServers, const std::filesystem::path& library);

@@ -15,6 +15,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <string_view>
+#include <vector>
+
 using namespace corvane::toolkit;
 
 namespace {
@@ -112,6 +116,26 @@ protected:
     {
         TfrmBase::created();
         createdLog.push_back("TfrmDerived");
+    }
+};
+
+/// A form whose base class's resource is completed by named parts, as a library built in
+/// two variants keeps what differs between them.
+class TfrmWithParts : public TfrmDerived {
+public:
+    using TfrmDerived::TfrmDerived;
+    static const PropertyTable& properties()
+    {
+        static const PropertyTable table = PropertyTable::derive("TfrmWithParts", TfrmDerived::properties());
+        return table;
+    }
+    const PropertyTable& propertyTable() const override { return properties(); }
+    static inline std::vector<std::string> parts;
+
+protected:
+    std::vector<std::string> resourceParts(std::string_view className) const override
+    {
+        return className == "TfrmBase" ? parts : std::vector<std::string>();
     }
 };
 
@@ -267,6 +291,37 @@ TEST_F(ResourceTest, ADescendantResourceChangesAndAddsToItsAncestors)
     EXPECT_EQ(pages->top() + pages->height(), form->findComponent<Panel>("pnlBottom")->top())
         << "alClient fills what the bottom panel leaves";
     form->free();
+}
+
+TEST_F(ResourceTest, ResourcePartsCompleteTheirClassBeforeTheDescendants)
+{
+    // The first part adds an edit to the base class's resource, the second changes it.
+    FormResources::registerText("TfrmBasePages", R"(inherited frmBase: TfrmBase
+  object edExtra: TEdit
+    Text = 'part'
+  end
+end
+)", "TfrmBasePages.fmr");
+    FormResources::registerText("TfrmBaseMore", "inherited frmBase: TfrmBase\n  inherited edExtra: TEdit\n    Text = 'more'\n  end\nend\n",
+                                "TfrmBaseMore.fmr");
+    TfrmWithParts::parts = {"TfrmBasePages", "TfrmBaseMore"};
+    TfrmWithParts* form = Form::create<TfrmWithParts>();
+    EXPECT_EQ(form->name(), "frmDerived") << "the descendant's resource still comes last";
+    ASSERT_NE(form->findComponent<Edit>("edExtra"), nullptr);
+    EXPECT_EQ(form->findComponent<Edit>("edExtra")->text(), "more");
+    EXPECT_NE(form->cboKind, nullptr);
+    form->free();
+
+    TfrmWithParts::parts = {"TfrmBaseMissing"};
+    try {
+        Form::create<TfrmWithParts>();
+        ADD_FAILURE() << "a missing part loads nothing";
+    } catch (const ResourceError& e) {
+        EXPECT_NE(std::string(e.what()).find("TfrmBaseMissing"), std::string::npos) << e.what();
+    }
+    TfrmWithParts::parts.clear();
+    FormResources::unregister("TfrmBasePages");
+    FormResources::unregister("TfrmBaseMore");
 }
 
 TEST_F(ResourceTest, ResourcesLoadFromFiles)

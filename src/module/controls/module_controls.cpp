@@ -12,6 +12,7 @@
 #include "module/controls/kw_radio_group.h"
 #include "module/controls/kw_spin_edit.h"
 #include "module/controls/select_panel.h"
+#include "module/edition/edition.h"
 #include "module/controls/zuv_list_view.h"
 #include "module/controls/zuv_mask_edit.h"
 #include "toolkit/component_registry.h"
@@ -30,11 +31,11 @@ const toolkit::ComponentRegistry& moduleControls()
         r.add<TKwRadioGroup>();
         r.add<TExtPageControl>();
         r.add<TDBLabel>();
-#ifndef CORVANE_EDITION_7
-        r.add<TKwEdit>();
-        r.add<TKwDBEdit>();
-        r.add<TKwBtnDBEdit>();
-#endif
+        if (edition().labelledEdits) {
+            r.add<TKwEdit>();
+            r.add<TKwDBEdit>();
+            r.add<TKwBtnDBEdit>();
+        }
         r.add<TKwSpinEdit>();
         r.add<TZuvMaskEdit>();
         r.add<TZuvListView>();

@@ -1,5 +1,6 @@
 #include "module/framework/base_gene.h"
 
+#include "module/edition/edition.h"
 #include "module/framework/control_access.h"
 #include "module/framework/host_request.h"
 #include "module/framework/late_bound.h"
@@ -139,7 +140,8 @@ void TfrmBaseGene::created()
     OnDateFieldEnter = toolkit::Event<void(Component&)>::bind(this, &TfrmBaseGene::DateFieldEnter, "DateFieldEnter");
     OnDateFieldExit = toolkit::Event<void(Component&)>::bind(this, &TfrmBaseGene::DateFieldExit, "DateFieldExit");
     OnRequiredExit = toolkit::Event<void(Component&)>::bind(this, &TfrmBaseGene::RequiredExit, "RequiredExit");
-    ConvertDataSetTexts();
+    if (edition().dataSetTextConversion)
+        ConvertDataSetTexts();
     RelativeDateList.clear();
     for (Component* component : components())
         if (auto* button = dynamic_cast<toolkit::SpeedButton*>(component); button && isLookupButton(*button))
@@ -344,7 +346,7 @@ std::string TfrmBaseGene::GetSystemSetting(const std::string& name) const
     } catch (const std::exception&) {
         value.clear();
     }
-    if (value.empty()) {
+    if (value.empty() && edition().inventoryCategoryLabels) {
         static const char* const english[] = {"Inv.Cate.1", "Inv.Cate.2", "Inv.Cate.3", "Inv.Cate.4"};
         static const char* const chinese[] = {"商品分类方式一", "商品分类方式二", "商品分类方式三", "商品分类方式四"};
         static const char* const names[] = {"SYS007", "SYS008", "SYS009", "SYS010"};

@@ -2,6 +2,7 @@
 // format, the handlers that replace the controls' own, and the required-field check.
 #include "module/framework/base_gene.h"
 
+#include "module/edition/edition.h"
 #include "module/framework/control_access.h"
 #include "module/env/date_routines.h"
 #include "module/env/text_routines.h"
@@ -269,7 +270,9 @@ bool TfrmBaseGene::DateCheck(Control& control, bool entering, bool yearMonth)
             continue;
         if (yearMonth)
             stored += "01";
-        const bool valid = stored.size() == 8 && DateTextToDate(stored) != 0 && IsValidDateText(stored);
+        // Without the validity test a date need only exist: years before 1753 pass.
+        const bool valid = stored.size() == 8 && DateTextToDate(stored) != 0
+                           && (!edition().dateValidityTest || IsValidDateText(stored));
         if (!valid && !marked)
             marked = c;
     }

@@ -2,6 +2,7 @@
 // boxes with the forms' own button captions.
 #include "module/framework/base_gene.h"
 
+#include "module/edition/edition.h"
 #include "module/framework/control_access.h"
 #include "module/framework/late_bound.h"
 #include "module/framework/message_format.h"
@@ -90,7 +91,7 @@ std::string TfrmBaseGene::GetMessageText(const std::string& type, const std::str
 
 void TfrmBaseGene::ReportMessage(const std::string& request)
 {
-    if (cancelFocused())
+    if (edition().quietWhileCancelFocused && cancelFocused())
         return;
     if (request.empty()) {
         MessageCodes.clear();
@@ -121,7 +122,7 @@ void TfrmBaseGene::ReportMessage(const std::string& request)
 
 void TfrmBaseGene::RecordError(const std::string& text)
 {
-    if (cancelFocused())
+    if (edition().quietWhileCancelFocused && cancelFocused())
         return;
     const std::string trimmed = std::string(platform::trimmed(text));
     if (trimmed.empty()) {

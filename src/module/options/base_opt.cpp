@@ -8,6 +8,7 @@
 #include "module/controls/kw_radio_group.h"
 #include "module/controls/kw_spin_edit.h"
 #include "module/controls/select_panel.h"
+#include "module/edition/edition.h"
 #include "module/framework/control_access.h"
 #include "module/framework/gene_condition.h"
 #include "module/framework/late_bound.h"
@@ -155,6 +156,8 @@ const toolkit::PropertyTable& TfrmBaseOpt::properties()
         .field("lblMin", &TfrmBaseOpt::lblMin)
         .field("lblSec", &TfrmBaseOpt::lblSec)
         .field("chkNotify", &TfrmBaseOpt::chkNotify)
+        .field("chkAlarmMessage", &TfrmBaseOpt::chkAlarmMessage)
+        .field("chkAlarmBBCall", &TfrmBaseOpt::chkAlarmBBCall)
         .field("btnNotify", &TfrmBaseOpt::btnNotify)
         .field("btnPeriod", &TfrmBaseOpt::btnPeriod)
         .field("btnSpd", &TfrmBaseOpt::btnSpd)
@@ -258,6 +261,17 @@ void TfrmBaseOpt::created()
         btnSpd->glyph().setImage(arrowGlyph());
     setOkGlyph(btnOK02);
     showPeriodTab(false);
+}
+
+std::vector<std::string> TfrmBaseOpt::resourceParts(std::string_view className) const
+{
+    if (!platform::equalsNoCase(className, "TfrmBaseOpt"))
+        return TfrmBaseGene::resourceParts(className);
+    std::vector<std::string> parts;
+    parts.emplace_back(edition().completionNotice ? "TfrmBaseOptNotice" : "TfrmBaseOptAlarm");
+    if (edition().hourlyCycle)
+        parts.emplace_back("TfrmBaseOptHourly");
+    return parts;
 }
 
 void TfrmBaseOpt::setOkGlyph(toolkit::BitBtn* source)

@@ -5,6 +5,7 @@
 #include <corvane/variant.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace corvane::toolkit {
@@ -100,6 +101,9 @@ public:
     static std::string GetWorkstationName();
     /// The recipients XML a fresh notice starts with: the user alone, by message.
     static std::string DefaultNotifyXml(const std::string& userID);
+    /// Environment entry 12: the recipients XML of a ticked notice (edition 9.0), or the
+    /// alarm code (edition 7.0): 1 none, 2 message only, 3 pager only, 4 both.
+    Variant NoticeEntry() const;
 
     /// The periodic toggle is down.
     bool PeriodicMode() const;
@@ -122,6 +126,10 @@ public:
     toolkit::Label* lblSec = nullptr;
     TBitCheckBox* chkNotify = nullptr;
     TF2Button* btnNotify = nullptr;
+    /// Edition 7.0, in place of the notice: the job's alarm shows a message ("显示讯息"),
+    /// calls a pager ("B.B.CALL"), both or neither.
+    TBitCheckBox* chkAlarmMessage = nullptr;
+    TBitCheckBox* chkAlarmBBCall = nullptr;
 
     // The button panel ---------------------------------------------------------------------
     /// Toggle (AllowAllUp, own group): down = periodic job.
@@ -245,6 +253,9 @@ public:
 
 protected:
     void created() override;
+    /// The system-options page's own part of each edition: the completion notice and the
+    /// hourly cycle (9.0), or the alarm check boxes (7.0).
+    std::vector<std::string> resourceParts(std::string_view className) const override;
 
     /// Joins required-field parts: each part but the last followed by a comma when it is
     /// not empty, the last part as it is.

@@ -6,6 +6,7 @@
 #include "module/controls/kw_edit.h"
 #include "module/controls/kw_radio_button.h"
 #include "module/controls/kw_spin_edit.h"
+#include "module/edition/edition.h"
 #include "module/env/codepage_routines.h"
 #include "module/env/date_routines.h"
 #include "module/env/text_routines.h"
@@ -104,8 +105,17 @@ bool TfrmBaseOpt::GetEnvValues(Variant& environment, int count)
         }
         environment.at(11) = Variant::dateTime(*runAt);
     }
-    environment.at(12) = Variant(chkNotify && chkNotify->checked() ? NotifyXml : std::string());
+    environment.at(12) = NoticeEntry();
     return result;
+}
+
+Variant TfrmBaseOpt::NoticeEntry() const
+{
+    if (edition().completionNotice)
+        return Variant(chkNotify && chkNotify->checked() ? NotifyXml : std::string());
+    const bool message = chkAlarmMessage && chkAlarmMessage->checked();
+    const bool pager = chkAlarmBBCall && chkAlarmBBCall->checked();
+    return Variant(1 + (message ? 1 : 0) + (pager ? 2 : 0));
 }
 
 // Collection and submission -------------------------------------------------------------------

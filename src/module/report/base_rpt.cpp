@@ -5,6 +5,7 @@
 #include "module/controls/db_label.h"
 #include "module/controls/f2_button.h"
 #include "module/controls/kw_radio_button.h"
+#include "module/edition/edition.h"
 #include "module/framework/control_access.h"
 
 #include "toolkit/bit_btn.h"
@@ -23,6 +24,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <utility>
 
 namespace corvane::module {
 
@@ -169,11 +171,7 @@ void TfrmBaseRpt::FormShow(Component& sender)
     if (btnSignIn && edSignInID)
         btnSignIn->setF2Control(edSignInID);
     if (btnWebDesign) {
-#ifdef CORVANE_EDITION_7
-        btnWebDesign->setVisible(false);
-#else
-        btnWebDesign->setVisible(GetSystemSetting("SYS181") != "N");
-#endif
+        btnWebDesign->setVisible(edition().webReport && GetSystemSetting("SYS181") != "N");
     }
 }
 
@@ -264,6 +262,8 @@ void TfrmBaseRpt::applyButtonRules()
 
 void TfrmBaseRpt::applyProgramRule()
 {
+    if (!edition().queryButtonRule)
+        return;
     const TableValue record = ValidateTableValue("ADMMB", "11", Variant::arrayOf({platform::uppered(ProgramCode)}), false);
     if (record.found && !record.row.isBlank() && elementText(record.row, 3) == "Y" && btnQuery)
         btnQuery->setEnabled(false);
@@ -519,6 +519,14 @@ void TfrmBaseRpt::ArrangeSystemPage()
         chkNotify->setTabOrder(4);
     }
     placeControl(btnNotify, 350, 116);
+    // Edition 7.0's alarm check boxes stand where the notice stands, one above the other.
+    int alarmTabOrder = 4;
+    for (auto [box, top] : {std::pair{chkAlarmMessage, 104}, std::pair{chkAlarmBBCall, 120}}) {
+        if (!box)
+            continue;
+        placeControl(box, 241, top);
+        box->setTabOrder(alarmTabOrder++);
+    }
 
     struct Block {
         toolkit::GroupBox* group;
