@@ -12,6 +12,7 @@
 #include <httplib.h>
 
 #include <algorithm>
+#include <chrono>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -178,11 +179,18 @@ ReportSite::ReportSite(std::shared_ptr<ServerContext> context, const std::string
     m_port = port == 0 ? m_server->bind_to_any_port(bindHost) : (m_server->bind_to_port(bindHost, port) ? port : -1);
     if (m_port <= 0)
         throw std::runtime_error("the report site cannot listen on " + listen);
-    m_thread = std::thread([this] { m_server->listen_after_bind(); });
+    m_thread = std::thread([this] {
+        m_server->listen_after_bind();
+        m_listening = false;
+    });
 }
 
 ReportSite::~ReportSite()
 {
+    // The socket listens from bind on, but stop() ends the loop only once the loop runs:
+    // a site closed right after it opened would otherwise never stop.
+    while (!m_server->is_running() && m_listening)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     m_server->stop();
     if (m_thread.joinable())
         m_thread.join();
