@@ -96,4 +96,14 @@ std::vector<NoticeRecipient> parseNoticeRecipients(std::string_view xml)
     return recipients;
 }
 
+std::string alarmRecipients(const std::string& userId, std::int64_t alarmCode)
+{
+    const bool message = alarmCode == 2 || alarmCode == 4;
+    const bool pager = alarmCode == 3 || alarmCode == 4;
+    if (!message && !pager)
+        return {};
+    return "<Root><R1 ID=\"" + platform::escapeMarkup(userId) + "\" Type=\"1\" Msg=\"" + (message ? "Y" : "N")
+        + (pager ? "Y" : "N") + "N\"/></Root>";
+}
+
 } // namespace corvane::appserver

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -38,5 +39,10 @@ inline constexpr std::size_t MaxRecipients = 200;
 /// says. A recipient without an ID, or named twice, is left out. Raises
 /// NoticeRecipientsError for a list that cannot be read.
 std::vector<NoticeRecipient> parseNoticeRecipients(std::string_view xml);
+
+/// The recipient list of an alarm an older form asks for in place of recipients: the
+/// submitting user alone, told by a stored message (code 2), on the pager, which is the
+/// short message to the user's mobile (3), or both (4); "" for code 1, none.
+std::string alarmRecipients(const std::string& userId, std::int64_t alarmCode);
 
 } // namespace corvane::appserver

@@ -4,6 +4,7 @@
 #include "appserver/in_transaction.h"
 #include "appserver/job_conditions.h"
 #include "appserver/limits.h"
+#include "appserver/notice_recipients.h"
 #include "appserver/submission_rights.h"
 
 #include "erpdb/server_records.h"
@@ -340,7 +341,7 @@ Variant ReportCounter::submit(const Variant& conditions, const std::string* work
             r.serverClass = programServerClass(job.programCode);
             r.generationMode = job.generationMode;
             r.runAt = job.runAt;
-            r.notifyXml = job.notifyXml;
+            r.notifyXml = job.alarmCode != 0 ? alarmRecipients(job.userId, job.alarmCode) : job.notifyXml;
             r.workstation = workstation ? *workstation : std::string();
             r.reportKey = r.requestNo.substr(0, 8) + "0001";
             r.conditions = job.text;

@@ -492,6 +492,24 @@ TEST(NoticeRecipients, ReadsEveryRecipientOfTheList)
         EXPECT_TRUE(appserver::parseNoticeRecipients(none).empty()) << '"' << none << '"';
 }
 
+TEST(NoticeRecipients, AnAlarmCodeNotifiesTheSubmitter)
+{
+    EXPECT_EQ(appserver::alarmRecipients("796", 1), "") << "1: no alarm";
+    const struct {
+        std::int64_t code;
+        bool message;
+        bool pager;
+    } cases[] = {{2, true, false}, {3, false, true}, {4, true, true}};
+    for (const auto& c : cases) {
+        const auto recipients = appserver::parseNoticeRecipients(appserver::alarmRecipients("a\"<&b", c.code));
+        ASSERT_EQ(recipients.size(), 1u) << c.code;
+        EXPECT_EQ(recipients[0].id, "a\"<&b") << "the user code is escaped";
+        EXPECT_EQ(recipients[0].message, c.message) << c.code;
+        EXPECT_EQ(recipients[0].shortMessage, c.pager) << c.code << ": the pager is the short message";
+        EXPECT_FALSE(recipients[0].byMail) << c.code;
+    }
+}
+
 TEST(NoticeRecipients, RefusesWhatItCannotReadSafely)
 {
     const struct {

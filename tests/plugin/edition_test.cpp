@@ -1,6 +1,7 @@
 // The plug-in's two editions as a host sees them: both loaded into one process, each
 // submitting a job, and what the tested edition puts on its system-options page and in
-// environment entry 12, and whether its messages wait while Cancel has the focus.
+// environment entry 12 (an alarm becomes the submitter's own notice), and whether its
+// messages wait while Cancel has the focus.
 #include "support/test_host.h"
 
 #include "module/forms/banklist/banklist.h"
@@ -54,16 +55,19 @@ public:
         return form->ResultValue.isBlank() ? std::string() : form->ResultValue.toText();
     }
 
-    /// The environment array the server stored under the request number.
-    Variant environment(const std::string& number)
+    /// The request the server stored under the number.
+    erpdb::JobRequest request(const std::string& number)
     {
         auto database = erpdb::Database::open(erpdb::ErpDbConfig::sqlite(host.dir().path() / "Data"), "DEMO",
                                               erpdb::OpenMode::Existing);
         const auto request = erpdb::jobRequest(database->connection(), number);
         if (!request)
             throw std::runtime_error("no request " + number);
-        return variantFromJson(request->conditions).at(0);
+        return *request;
     }
+
+    /// The environment array the server stored under the request number.
+    Variant environment(const std::string& number) { return variantFromJson(request(number).conditions).at(0); }
 
     std::string prop(const std::string& control, const char* path)
     {
@@ -128,11 +132,12 @@ TEST(Editions, SystemOptionsPageSendsTheEditionsEntry12)
         bool message;
         bool pager;
         int code;
+        const char* recipients; ///< whom the server notifies when the job has run
     } cases[] = {
-        {"none", false, false, 1},
-        {"message only", true, false, 2},
-        {"pager only", false, true, 3},
-        {"both", true, true, 4},
+        {"none", false, false, 1, ""},
+        {"message only", true, false, 2, R"(<Root><R1 ID="796" Type="1" Msg="YNN"/></Root>)"},
+        {"pager only", false, true, 3, R"(<Root><R1 ID="796" Type="1" Msg="NYN"/></Root>)"},
+        {"both", true, true, 4, R"(<Root><R1 ID="796" Type="1" Msg="YYN"/></Root>)"},
     };
     f.host.whileShown([&] {
         saveSystemOptionsPage(f);
@@ -146,6 +151,7 @@ TEST(Editions, SystemOptionsPageSendsTheEditionsEntry12)
             const std::string number = f.submit();
             ASSERT_EQ(number.size(), 8u) << c.desc << ": " << f.form->MessageCodes;
             EXPECT_EQ(f.environment(number).at(12), Variant(c.code)) << c.desc;
+            EXPECT_EQ(f.request(number).notifyXml, c.recipients) << c.desc << ": the submitter, on the pager by short message";
         }
     });
 }
