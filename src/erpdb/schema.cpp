@@ -295,6 +295,20 @@ CREATE TABLE notice_deliveries (
 CREATE INDEX notice_deliveries_due ON notice_deliveries (state, next_attempt_at);
 )SQL";
 
+// The editions of a program's plug-in that the shell offers: the module file lies
+// inside a plug-in folder, directly ("BanklistC.so") or in an edition's own folder
+// ("7.0/BanklistC.so"). The programs registered so far keep theirs as edition 9.0.
+constexpr const char* Version7 = R"SQL(
+CREATE TABLE program_editions (
+    program_code TEXT NOT NULL,
+    edition TEXT NOT NULL,
+    module_file TEXT NOT NULL,
+    PRIMARY KEY (program_code, edition)
+);
+INSERT INTO program_editions (program_code, edition, module_file)
+    SELECT program_code, '9.0', module_file FROM programs WHERE module_file <> '';
+)SQL";
+
 constexpr std::array Migrations = {
     Migration{1, Version1},
     Migration{2, Version2},
@@ -302,6 +316,7 @@ constexpr std::array Migrations = {
     Migration{4, Version4},
     Migration{5, Version5},
     Migration{6, Version6},
+    Migration{7, Version7},
 };
 
 bool hasVersionTable(Connection& connection)

@@ -5,6 +5,7 @@
 #include "platform/text.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 
 #include <dlfcn.h>
@@ -26,6 +27,13 @@ bool endsWithNoCase(std::string_view text, std::string_view suffix)
     return equalsNoCase(text.substr(text.size() - suffix.size()), suffix);
 }
 
+bool isEditionFolderName(std::string_view name)
+{
+    return !name.empty() && std::isdigit(static_cast<unsigned char>(name.front()))
+        && std::isdigit(static_cast<unsigned char>(name.back()))
+        && std::all_of(name.begin(), name.end(), [](char c) { return c == '.' || std::isdigit(static_cast<unsigned char>(c)); });
+}
+
 // This layer is linked statically into each module (the plug-in, the SDK, a server),
 // so the module that holds this function is the module that asked for the library.
 std::string callingModuleFolder()
@@ -36,8 +44,16 @@ std::string callingModuleFolder()
 std::vector<std::filesystem::path> searchFolders(const std::vector<std::filesystem::path>& given)
 {
     std::vector<std::filesystem::path> folders = given;
-    if (const std::string own = callingModuleFolder(); !own.empty())
+    if (const std::string own = callingModuleFolder(); !own.empty()) {
         folders.emplace_back(own);
+        // An older edition of a plug-in lies in a folder named after it ("7.0") inside
+        // the plug-in folder, and shares the libraries that lie there.
+        std::filesystem::path ownPath(own);
+        if (!ownPath.has_filename()) // "…/7.0/"
+            ownPath = ownPath.parent_path();
+        if (isEditionFolderName(ownPath.filename().string()))
+            folders.push_back(ownPath.parent_path());
+    }
     if (const char* list = std::getenv("CORVANE_LIBRARY_PATH")) {
         std::string_view rest = list;
         while (!rest.empty()) {

@@ -11,8 +11,9 @@ namespace corvane::platform {
 
 /// A shared library loaded by its old name: "Kwlanguage.dll" is found as "Kwlanguage.so"
 /// (the extension replaced, the name matched without case) in the given folders, then
-/// next to the calling module, then in $CORVANE_LIBRARY_PATH (":"-separated) and the
-/// installed library folder. A path with a folder is tried as it stands first.
+/// next to the calling module (and in the folder above it when the module lies in an
+/// edition's folder such as "7.0"), then in $CORVANE_LIBRARY_PATH (":"-separated) and
+/// the installed library folder. A path with a folder is tried as it stands first.
 class Library {
 public:
     static std::optional<Library> load(std::string_view name, const std::vector<std::filesystem::path>& folders = {});

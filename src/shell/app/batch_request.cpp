@@ -218,14 +218,19 @@ BatchRequest BatchRequest::parse(std::string_view json)
         throw BatchError("the batch job must be a JSON object {\"program\": .., \"conditions\": {..}}");
     const QJsonObject root = document.object();
     for (auto it = root.begin(); it != root.end(); ++it)
-        if (it.key() != "program" && it.key() != "mode" && it.key() != "conditions")
+        if (it.key() != "program" && it.key() != "edition" && it.key() != "mode" && it.key() != "conditions")
             throw BatchError("the batch job has an unknown key \"" + it.key().toStdString()
-                             + "\" (known: program, mode, conditions)");
+                             + "\" (known: program, edition, mode, conditions)");
     BatchRequest request;
     if (root.contains("program")) {
         if (!root.value("program").isString() || root.value("program").toString().isEmpty())
             throw BatchError("\"program\" must be a program code or module file name");
         request.program = root.value("program").toString().toStdString();
+    }
+    if (root.contains("edition")) {
+        if (!root.value("edition").isString() || root.value("edition").toString().isEmpty())
+            throw BatchError("\"edition\" must be an edition of the program's plug-in, such as \"7.0\"");
+        request.edition = root.value("edition").toString().toStdString();
     }
     if (root.contains("mode")) {
         const QJsonValue mode = root.value("mode");

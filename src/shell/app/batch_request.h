@@ -49,11 +49,13 @@ struct BatchCondition {
 ///      "conditions": {"cbo01": {"item": 8}, "sp02": {"begin": "1001", "final": "9004"},
 ///                     "rdoQueue": true}}
 ///
-/// Controls are set in the order of their names. "program" may instead come from
-/// --program; "mode" is 2 (submit, the submission
+/// Controls are set in the order of their names. "program" and "edition" may instead
+/// come from --program and --edition; "mode" is 2 (submit, the submission
 /// message recorded but not shown), the only mode a job without a user can take.
 struct BatchRequest {
     std::string program;
+    /// "edition": that edition of the program's plug-in ("7.0"); empty: the newest.
+    std::string edition;
     std::int32_t mode = 2;
     std::vector<BatchCondition> conditions;
 

@@ -75,10 +75,11 @@ void reportText(const std::string& recorded, std::ostream& err)
 
 int submitBatch(ShellSession& session, const BatchRequest& request, std::ostream& out, std::ostream& err)
 {
-    const ProgramEntry* program = findProgram(session.programs(), request.program);
+    const ProgramEntry* program = findProgram(session.programs(), request.program, request.edition);
     if (!program) {
         err << "corvane-shell: user " << session.login().user << " may not run program \"" << request.program
-            << "\" in database " << session.login().database << "\n";
+            << "\"" << (request.edition.empty() ? "" : " edition " + request.edition) << " in database "
+            << session.login().database << "\n";
         return ExitBadInput;
     }
     auto dialogs = std::make_shared<toolkit::ScriptedDialogService>();
@@ -154,6 +155,8 @@ int runBatch(const ShellOptions& options, std::ostream& out, std::ostream& err)
     }
     if (!options.program.empty())
         request.program = options.program;
+    if (!options.edition.empty())
+        request.edition = options.edition;
     if (request.program.empty()) {
         err << "corvane-shell: the batch job names no program (\"program\" or --program)\n";
         return ExitBadInput;

@@ -60,7 +60,7 @@ int runInteractive(const ShellOptions& options)
     MainWindow window(session, options.modeless);
     window.show();
     if (!options.program.empty()) {
-        if (const ProgramEntry* program = findProgram(session.programs(), options.program))
+        if (const ProgramEntry* program = findProgram(session.programs(), options.program, options.edition))
             window.runProgram(*program);
         else
             window.log(QString::fromStdString("用户不能运行程序 " + options.program));

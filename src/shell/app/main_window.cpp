@@ -50,12 +50,14 @@ MainWindow::MainWindow(ShellSession& session, bool modeless, QWidget* parent) : 
     m_programs = new QTreeWidget(splitter);
     m_programs->setObjectName("programs");
     m_programs->setRootIsDecorated(false);
-    m_programs->setHeaderLabels({"程序代号", "程序名称", "子系统", "版本", "模块文件"});
+    m_programs->setHeaderLabels({"程序代号", "程序名称", "版次", "子系统", "版本", "模块文件"});
     m_programs->setAlternatingRowColors(true);
     for (const auto& program : session.programs()) {
-        auto* item = new QTreeWidgetItem(m_programs, {qs(program.code), qs(program.name), qs(program.subsystem),
-                                                      qs(program.version), qs(program.moduleFile)});
+        auto* item = new QTreeWidgetItem(m_programs, {qs(program.code), qs(program.name), qs(program.edition),
+                                                      qs(program.subsystem), qs(program.version),
+                                                      qs(program.moduleFile)});
         item->setData(0, Qt::UserRole, qs(program.code));
+        item->setData(1, Qt::UserRole, qs(program.edition));
     }
     for (int c = 0; c < m_programs->columnCount(); ++c)
         m_programs->resizeColumnToContents(c);
@@ -138,7 +140,8 @@ const ProgramEntry* MainWindow::selectedProgram() const
     const QTreeWidgetItem* item = m_programs->currentItem();
     if (!item)
         return nullptr;
-    return findProgram(m_session.programs(), item->data(0, Qt::UserRole).toString().toStdString());
+    return findProgram(m_session.programs(), item->data(0, Qt::UserRole).toString().toStdString(),
+                       item->data(1, Qt::UserRole).toString().toStdString());
 }
 
 bool MainWindow::runSelected()
@@ -153,8 +156,13 @@ bool MainWindow::runSelected()
 
 bool MainWindow::runProgram(const ProgramEntry& program)
 {
-    const QString code = qs(program.code);
+    // The label of the run: the edition too when the program has registered ones.
+    const QString code = qs(program.edition.empty() ? program.code : program.code + " " + program.edition);
     try {
+        if (m_running && m_runningCode != code) {
+            m_status->setText(QString("%1 正在运行，请先关闭它再运行 %2").arg(m_runningCode, code));
+            return false;
+        }
         if (m_running) {
             // A second CreateForm on the open form creates nothing; the form comes forward.
             const std::int32_t again = m_running->createForm(m_session.login(), winId(), ShellSession::hostExtra());

@@ -1,6 +1,7 @@
 #include "shell/app/plugin_library.h"
 
 #include "platform/paths.h"
+#include "platform/text.h"
 
 #include <fstream>
 
@@ -60,12 +61,18 @@ std::unique_ptr<TDLLBaseController> PluginLibrary::createController()
 std::optional<std::filesystem::path> findPluginFile(const std::vector<std::filesystem::path>& folders,
                                                     const std::string& moduleFile)
 {
-    if (moduleFile.empty() || moduleFile.find('/') != std::string::npos || moduleFile.find('\\') != std::string::npos
-        || moduleFile == "." || moduleFile == "..")
-        return std::nullopt;
-    const std::string name = platform::sharedLibraryFileName(moduleFile);
+    // A module file names a file inside a plug-in folder, never one outside it: plain
+    // names only, the last one the library ("7.0/BanklistC.so" for an edition's folder).
+    std::vector<std::string> parts = platform::split(moduleFile, '/');
+    for (const auto& part : parts)
+        if (part.empty() || part == "." || part == ".." || part.find('\\') != std::string::npos)
+            return std::nullopt;
+    parts.back() = platform::sharedLibraryFileName(parts.back());
+    std::string relative;
+    for (const auto& part : parts)
+        relative += (relative.empty() ? "" : "/") + part;
     for (const auto& folder : folders)
-        if (auto found = platform::findFileNoCase(folder, name))
+        if (auto found = platform::findFileNoCase(folder, relative))
             return found;
     return std::nullopt;
 }

@@ -39,8 +39,9 @@ private:
     GetControllerFunction m_getController;
 };
 
-/// The plug-in file of a module name ("BanklistC.so"; an old ".dll" name is mapped)
-/// in the folders, in order, found without regard to case.
+/// The plug-in file of a module name ("BanklistC.so", or "7.0/BanklistC.so" in an
+/// edition's folder; an old ".dll" name is mapped) in the folders, in order, found
+/// without regard to case. A name that would leave the folders finds nothing.
 std::optional<std::filesystem::path> findPluginFile(const std::vector<std::filesystem::path>& folders,
                                                     const std::string& moduleFile);
 

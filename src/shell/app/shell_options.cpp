@@ -12,6 +12,7 @@ std::string shellUsage()
            "  --password-file FILE                     password from a file only its owner can read\n"
            "  --password-stdin                         password from the first line of standard input\n"
            "  --program CODE|FILE                      program to start (BANKLIST or BanklistC.so)\n"
+           "  --edition EDITION                        that edition of its plug-in (9.0, 7.0; default the newest)\n"
            "  --modeless                               start programs modeless\n"
            "  --batch JSON | --batch-file FILE|-       submit a job without a window, print its number\n"
            "  --unattended [--screenshots DIR]         run the demo path with scripted dialogs\n"
@@ -31,6 +32,7 @@ ShellOptions parseShellOptions(const std::vector<std::string>& args)
         {"--database", [&](const std::string& v) { options.database = v; }},
         {"--password-file", [&](const std::string& v) { options.passwordFile = v; }},
         {"--program", [&](const std::string& v) { options.program = v; }},
+        {"--edition", [&](const std::string& v) { options.edition = v; }},
         {"--form-script", [&](const std::string& v) { options.formScript = v; }},
         {"--batch", [&](const std::string& v) { options.batchJson = v; }},
         {"--batch-file", [&](const std::string& v) { options.batchFile = v; }},

@@ -24,6 +24,8 @@ struct ShellOptions {
     bool passwordStdin = false;
     /// The program to start: its code ("BANKLIST") or its module file ("BanklistC.so").
     std::string program;
+    /// The edition of its plug-in ("7.0"); empty: the newest registered.
+    std::string edition;
     /// --batch: the job as JSON text; --batch-file: from a file ("-" = standard input).
     std::optional<std::string> batchJson;
     std::optional<std::filesystem::path> batchFile;

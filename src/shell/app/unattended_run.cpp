@@ -153,6 +153,8 @@ int runUnattended(const ShellOptions& options, std::ostream& out, std::ostream& 
             BatchRequest request = BatchRequest::parse(json);
             if (request.program.empty())
                 request.program = program;
+            if (request.edition.empty())
+                request.edition = options.edition;
             out << "batch submission of " << request.program << " (mode 2, " << request.conditions.size()
                 << " conditions by control name)\n";
             std::ostringstream number;
@@ -224,7 +226,7 @@ int runUnattended(const ShellOptions& options, std::ostream& out, std::ostream& 
             }
             return 1;
         });
-        const ProgramEntry* entry = findProgram(session.programs(), program);
+        const ProgramEntry* entry = findProgram(session.programs(), program, options.edition);
         if (!entry) {
             err << "corvane-shell: user " << defaults.user << " may not run program " << program << "\n";
             return ExitBadInput;

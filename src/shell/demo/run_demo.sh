@@ -72,8 +72,13 @@ DataFolder = Data
 INI
 
 # The plug-in and the libraries it loads by name sit together in the client folder, with
-# the helper that runs a job's server module.
+# the helper that runs a job's server module; edition 7.0 of the plug-in in its own folder
+# (the database registers both editions).
 cp -f "$build"/lib/*.so "$build/lib/corvane-jobrun" "$client/"
+if [ -f "$build/lib/7.0/BanklistC.so" ]; then
+  mkdir -p "$client/7.0"
+  cp -f "$build/lib/7.0/BanklistC.so" "$client/7.0/"
+fi
 for module in "$build"/lib/*S.so; do
   case $(basename "$module") in
     ReportCounterS.so) ;;
@@ -121,6 +126,10 @@ started=$(date '+%Y-%m-%d %H:%M:%S')
 QT_QPA_PLATFORM=offscreen "$shell" "${login[@]}" --unattended --batch-file "$demo/batch-job.json" \
   --form-script "$top/data/demo/banklist-by-hand.json" --screenshots "$demo/screenshots"
 echo "corvane: screenshots in $demo/screenshots"
+if [ -f "$client/7.0/BanklistC.so" ]; then
+  number=$(QT_QPA_PLATFORM=offscreen "$shell" "${login[@]}" --edition 7.0 --batch-file "$demo/batch-job.json")
+  echo "corvane: edition 7.0 of the plug-in submitted the same job as request $number"
+fi
 report=$(ls -dt "$server"/Reports/DEMO/796/*/ 2>/dev/null | head -n 1)
 if [ -n "$report" ]; then
   echo "corvane: the newest report of user 796:"

@@ -105,6 +105,8 @@ TEST(Batch, BadInputIsRefusedClearly)
         {"no program", {"--batch", "{}"}, "796", ExitBadInput, "names no program"},
         {"program the user may not run", {"--batch", R"({"program": "NOPE"})"}, "796", ExitBadInput,
          "may not run program \"NOPE\""},
+        {"an edition not registered", {"--batch", R"({"program": "BANKLIST", "edition": "8.0"})"}, "796",
+         ExitBadInput, "may not run program \"BANKLIST\" edition 8.0"},
         {"wrong password", {"--batch", R"({"program": "BANKLIST"})"}, "nope", ExitLoginRefused, "login refused"},
         {"a password in the arguments", {"--password", "796"}, "796", ExitBadInput, "a password on the command line"},
     };
@@ -120,7 +122,7 @@ TEST(Batch, BadInputIsRefusedClearly)
 TEST(Batch, PluginFileMissing)
 {
     ShellInstallation installation;
-    installation.execute("UPDATE programs SET module_file = $1", "GoneC.so");
+    installation.execute("UPDATE program_editions SET module_file = $1", "GoneC.so");
     const ShellRun run = runShell(installation, {"--batch", R"({"program": "BANKLIST"})"});
     EXPECT_EQ(run.exitCode, ExitPluginFailed) << run.err;
     EXPECT_NE(run.err.find("the plug-in file GoneC.so of program BANKLIST is in none of the plug-in folders"),

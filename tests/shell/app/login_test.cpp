@@ -195,14 +195,18 @@ TEST(ProgramCatalog, ListsWhatTheUserHasRightsOn)
                        " VALUES ('OTHERR', '其他报表', 'Other report', 'OTH', 'OtherrC.so')");
 
     const auto all = programsForUser(connection, "796", "936");
-    ASSERT_EQ(all.size(), 2u) << "796 has rights on every program";
+    ASSERT_EQ(all.size(), 3u) << "796 has rights on every program: BANKLIST in two editions, OTHERR";
     EXPECT_EQ(all[0].code, "BANKLIST");
     EXPECT_EQ(all[0].name, "金融机构清单");
     EXPECT_EQ(all[0].moduleFile, "BanklistC.so");
+    EXPECT_EQ(all[2].code, "OTHERR");
+    EXPECT_EQ(all[2].moduleFile, "OtherrC.so") << "a program without editions keeps its record's module file";
+    EXPECT_EQ(all[2].edition, "");
     EXPECT_EQ(programsForUser(connection, "796", "437")[0].name, "Financial Institution List");
 
     const auto one = programsForUser(connection, "102", "936");
-    ASSERT_EQ(one.size(), 1u) << "102 has rights on BANKLIST only";
+    ASSERT_EQ(one.size(), 2u) << "102 has rights on BANKLIST only, in both editions";
+    EXPECT_EQ(one[1].edition, "7.0");
     EXPECT_TRUE(programsForUser(connection, "999", "936").empty()) << "an inactive user runs nothing";
     EXPECT_NE(findProgram(all, "banklistc.so"), nullptr);
     EXPECT_EQ(findProgram(all, "BANKLISTX"), nullptr);

@@ -25,7 +25,9 @@ std::filesystem::path ShellInstallation::pluginFolder()
     // Installed, the plug-in sits next to the glyph library its buttons load.
     static TempDir folder;
     static const bool copied = [] {
-        for (const char* name : {"BanklistC.so", "ZoVuzE5.so"}) {
+        // Edition 7.0 in a folder of its own, as the demo database registers it.
+        std::filesystem::create_directories(folder.path() / "7.0");
+        for (const char* name : {"BanklistC.so", "ZoVuzE5.so", "7.0/BanklistC.so"}) {
             const auto from = std::filesystem::path(CORVANE_RUNTIME_DIR) / name;
             if (std::filesystem::exists(from))
                 std::filesystem::copy_file(from, folder.path() / name);
