@@ -124,6 +124,10 @@ endfunction()
 # modules) all land in one folder, so each finds the others next to itself.
 set(CORVANE_RUNTIME_DIR ${PROJECT_BINARY_DIR}/lib)
 
+# What an installation runs (programs, plug-ins, the libraries loaded by name, language
+# files), without tests, fuzzers or benchmarks: `./corvane run` builds only this.
+add_custom_target(corvane_runtime)
+
 # corvane_runtime_library(NAME SOURCES ... [PRIVATE ...] [NO_INSTALL]): a MODULE library
 # without the "lib" prefix (NAME.so), hidden visibility, installed to <libdir>/corvane.
 function(corvane_runtime_library name)
@@ -136,6 +140,7 @@ function(corvane_runtime_library name)
   target_link_libraries(${name} PRIVATE ${ARG_PRIVATE})
   if(NOT ARG_NO_INSTALL)
     install(TARGETS ${name} LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/corvane)
+    add_dependencies(corvane_runtime ${name})
   endif()
 endfunction()
 
@@ -191,5 +196,6 @@ function(corvane_plugin name)
     set_target_properties(${standalone} PROPERTIES OUTPUT_NAME ${name}E RUNTIME_OUTPUT_DIRECTORY ${folder})
     # It creates its manager by class name from the shell's library.
     add_dependencies(${standalone} VantorWorkCenter)
+    add_dependencies(corvane_runtime ${target} ${standalone})
   endforeach()
 endfunction()
