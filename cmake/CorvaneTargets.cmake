@@ -196,6 +196,7 @@ function(corvane_plugin name)
     set_target_properties(${standalone} PROPERTIES OUTPUT_NAME ${name}E RUNTIME_OUTPUT_DIRECTORY ${folder})
     # It creates its manager by class name from the shell's library.
     add_dependencies(${standalone} VantorWorkCenter)
+    install(TARGETS ${standalone} RUNTIME DESTINATION ${install_folder})
     add_dependencies(corvane_runtime ${target} ${standalone})
   endforeach()
 endfunction()

@@ -10,107 +10,13 @@ set -euo pipefail
 top=$(cd "$1" && pwd)
 build=$(cd "$2" && pwd)
 demo=${CORVANE_DEMO_DIR:-$build/demo}
-client=$demo/Client
-server=$demo/Server
-mkdir -p "$client" "$server/Data" "$server/S_PKG" "$demo/screenshots"
+# The installation itself is laid out as the installed corvane-demo-setup does it, from
+# the build tree.
+CORVANE_DEMO_BIN=$build/bin CORVANE_DEMO_LIB=$build/lib CORVANE_DEMO_HELP=$top/data/help \
+  CORVANE_DEMO_LANGUAGES=$build/MultiLanguage "$top/src/shell/demo/lay_out_demo.sh" "$demo" >/dev/null
 demo=$(cd "$demo" && pwd)
-
+server=$demo/Server
 echo "corvane: demo environment in $demo"
-
-cat > "$demo/registry.ini" <<INI
-[Software\\KWT\\Corvane]
-ClientPath = $client
-ServerPath = $server
-ProfileType = 0
-
-[Classes]
-ReportCounterS.dmReportCounter = $client/ReportCounterS.so
-ReportCounterS.JobRunner = $client/ReportCounterS.so
-VantorWorkCenter.Manager = $client/VantorWorkCenter.so
-QueueManagerC.Class1 = $client/QueueManagerC.so
-
-; Server modules are brought up to date from the server before they run.
-[Software\\QELM\\Ostrand]
-GoAhead = 1
-INI
-
-cat > "$client/CorvaneC.ini" <<'INI'
-[CodePage]
-UICodePage = 936
-DBCodePage = 936
-
-[Server Information]
-; 127.0.0.1: the application server runs in the shell's own process
-ComputerName = 127.0.0.1
-ServerPort = 211
-; the shell runs the stored jobs while it is open
-RunJobs = 1
-INI
-
-cat > "$server/CorvaneS.ini" <<'INI'
-[CodePage]
-UICodePage = 936
-DBCodePage = 936
-
-[WorkDLLPath]
-Path1 = S_PKG
-
-[Reports]
-Folder = Reports
-
-[Application Server]
-Database = DEMO
-
-; the web report site of corvane-appserver; the seeded web_report_config row names
-; http://127.0.0.1:8088/webreport, so "web报表" opens its pages while the server runs
-[Report Site]
-Listen = 127.0.0.1:8088
-
-[ERP Database]
-Backend = SQLite
-DataFolder = Data
-INI
-
-# The plug-in and the libraries it loads by name sit together in the client folder, with
-# the helper that runs a job's server module; edition 7.0 of the plug-in in its own folder
-# (the database registers both editions).
-cp -f "$build"/lib/*.so "$build/lib/corvane-jobrun" "$client/"
-if [ -f "$build/lib/7.0/BanklistC.so" ]; then
-  mkdir -p "$client/7.0"
-  cp -f "$build/lib/7.0/BanklistC.so" "$client/7.0/"
-fi
-for module in "$build"/lib/*S.so; do
-  case $(basename "$module") in
-    ReportCounterS.so) ;;
-    *) cp -f "$module" "$server/S_PKG/" ;;
-  esac
-done 2>/dev/null || true
-rm -rf "$client/MultiLanguage" "$client/help"
-# The build holds every language, the traditional one generated; the sources lack it.
-if [ -d "$build/MultiLanguage" ]; then
-  cp -r "$build/MultiLanguage" "$client/MultiLanguage"
-else
-  cp -r "$top/data/MultiLanguage" "$client/MultiLanguage"
-fi
-cp -r "$top/data/help" "$client/help"
-
-"$build/src/erpdb/corvane-erpdb" seed --db DEMO --config "$server/CorvaneS.ini"
-
-# The demo user's known password 796 (every other seeded user has a random one), in a
-# file only this user reads.
-( umask 077; printf '796\n' > "$demo/demo-password" )
-
-cat > "$demo/batch-job.json" <<'JSON'
-{
-  "program": "BANKLIST",
-  "mode": 2,
-  "conditions": {
-    "cbo01": {"item": 9},
-    "sp02": {"begin": "1001", "final": "9004"},
-    "rdoQueue": true
-  }
-}
-JSON
 
 export CORVANE_REGISTRY=$demo/registry.ini
 shell=$build/bin/corvane-shell
@@ -141,7 +47,7 @@ else
 fi
 
 # The job the batch submitted waits in the job queue: the application server runs it.
-erpdb=$build/src/erpdb/corvane-erpdb
+erpdb=$build/bin/corvane-erpdb
 echo "corvane: the application server runs the queued job"
 "$build/bin/corvane-appserver" --config "$server/CorvaneS.ini" --listen 127.0.0.1:0 \
   > "$demo/appserver.out" 2> "$demo/appserver.log" &
