@@ -192,7 +192,7 @@ function(corvane_plugin name)
 
     add_executable(${standalone} ${PROJECT_SOURCE_DIR}/src/plugin/standalone_main.cpp ${declaration})
     target_compile_options(${standalone} PRIVATE ${CORVANE_WARNINGS})
-    target_link_libraries(${standalone} PRIVATE ${forms} ${host} Qt6::Widgets)
+    target_link_libraries(${standalone} PRIVATE ${forms} ${host} corvane_platform Qt6::Widgets)
     set_target_properties(${standalone} PROPERTIES OUTPUT_NAME ${name}E RUNTIME_OUTPUT_DIRECTORY ${folder})
     # It creates its manager by class name from the shell's library.
     add_dependencies(${standalone} VantorWorkCenter)

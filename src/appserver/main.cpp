@@ -14,6 +14,7 @@
 #include "appserver/site/report_site.h"
 
 #include "config/corvane_ini_c.h"
+#include "platform/command_line.h"
 
 #include <csignal>
 #include <cstring>
@@ -25,16 +26,22 @@ namespace {
 std::string clientSettingsAddress()
 {
     const corvane::config::TCorvaneIniC client;
-    if (!client.Servers.isArray() || client.Servers.bounds(2).count() < 1)
+    if (client.ServerList.empty())
         return "127.0.0.1:211";
-    return client.Servers.at(0, 0).toText() + ":" + client.Servers.at(1, 0).toText();
+    // A workstation whose clients use the in-process server serves this machine alone.
+    const corvane::config::ServerEntry& server = client.ServerList.front();
+    return (server.inProcess ? std::string("127.0.0.1") : server.address) + ":" + std::to_string(server.port);
 }
 
-int usage()
-{
-    std::cerr << "usage: corvane-appserver [--config CorvaneS.ini] [--listen host:port]\n";
-    return 2;
-}
+constexpr const char* Program = "corvane-appserver";
+
+constexpr const char* Usage =
+    "usage: corvane-appserver [--config CorvaneS.ini] [--listen host:port]\n"
+    "  --config FILE   the server settings (default: CorvaneS.ini in the registry's ServerPath)\n"
+    "  --listen ADDR   where to listen (default: [Application Server] Listen, else the first\n"
+    "                  server of CorvaneC.ini, else 127.0.0.1:211); a port another program\n"
+    "                  listens on is refused\n"
+    "  --help | --version\n";
 
 } // namespace
 
@@ -45,11 +52,23 @@ int main(int argc, char** argv)
     std::string listen;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        if ((arg == "--config" || arg == "--listen") && i + 1 < argc) {
-            (arg == "--config" ? void(config = argv[++i]) : void(listen = argv[++i]));
-        } else {
-            return usage();
+        if (arg == "--help" || arg == "-h") {
+            std::cout << Usage;
+            return 0;
         }
+        if (arg == "--version") {
+            std::cout << corvane::platform::versionLine(Program) << "\n";
+            return 0;
+        }
+        if (arg != "--config" && arg != "--listen") {
+            std::cerr << corvane::platform::unknownOptionLine(Program, arg) << "\n";
+            return corvane::platform::ExitUsage;
+        }
+        if (i + 1 == argc) {
+            std::cerr << Program << ": " << arg << " needs a value (see " << Program << " --help)\n";
+            return corvane::platform::ExitUsage;
+        }
+        (arg == "--config" ? void(config = argv[++i]) : void(listen = argv[++i]));
     }
 
     // The workers inherit this mask; only the wait below takes the stop signals.

@@ -5,7 +5,12 @@
 #include <grpcpp/grpcpp.h>
 #include <grpcpp/health_check_service_interface.h>
 
+#include <cerrno>
+#include <cstring>
 #include <fstream>
+#include <netdb.h>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <sstream>
 #include <stdexcept>
 
@@ -35,6 +40,40 @@ std::shared_ptr<grpc::ServerCredentials> credentials(const ServerSettings& setti
     return grpc::SslServerCredentials(options);
 }
 
+/// The error of binding the address the way gRPC does (connections of an earlier server
+/// still closing do not count), 0 when it binds now. gRPC itself only logs why it cannot.
+int bindError(const std::string& host, int port)
+{
+    const std::string name = host.size() > 1 && host.front() == '[' ? host.substr(1, host.size() - 2) : host;
+    addrinfo hints{};
+    hints.ai_socktype = SOCK_STREAM;
+    hints.ai_flags = AI_PASSIVE | AI_NUMERICSERV;
+    addrinfo* found = nullptr;
+    if (::getaddrinfo(name.empty() ? nullptr : name.c_str(), std::to_string(port).c_str(), &hints, &found) != 0)
+        return EADDRNOTAVAIL;
+    int error = 0;
+    for (const addrinfo* a = found; a && error == 0; a = a->ai_next) {
+        const int fd = ::socket(a->ai_family, a->ai_socktype | SOCK_CLOEXEC, a->ai_protocol);
+        if (fd < 0)
+            continue;
+        const int on = 1;
+        ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+        if (::bind(fd, a->ai_addr, a->ai_addrlen) != 0)
+            error = errno;
+        ::close(fd);
+    }
+    ::freeaddrinfo(found);
+    return error;
+}
+
+std::runtime_error cannotListen(const std::string& host, int port, int error)
+{
+    const std::string why = error == EADDRINUSE ? ": the port is in use by another program"
+                            : error != 0        ? std::string(": ") + std::strerror(error)
+                                                : std::string();
+    return std::runtime_error("cannot listen on " + host + ":" + std::to_string(port) + why);
+}
+
 } // namespace
 
 std::pair<std::string, int> splitListenAddress(const std::string& listen)
@@ -61,9 +100,15 @@ ServerHost::ServerHost(std::shared_ptr<ServerContext> context, const std::string
 {
     const ServerSettings& settings = m_context->settings();
     const auto [host, port] = splitListenAddress(listen);
+    // Said plainly before gRPC tries, which would only log it.
+    if (port != 0 && bindError(host, port) == EADDRINUSE)
+        throw cannotListen(host, port, EADDRINUSE);
 
     grpc::EnableDefaultHealthCheckService(true);
     grpc::ServerBuilder builder;
+    // gRPC lets any number of servers share a port by default, and the kernel would then
+    // hand each new connection to one of them: a second server on the port must be refused.
+    builder.AddChannelArgument(GRPC_ARG_ALLOW_REUSEPORT, 0);
     builder.AddListeningPort(host + ":" + std::to_string(port), credentials(settings), &m_port);
     builder.RegisterService(m_service.get());
     builder.SetMaxReceiveMessageSize(static_cast<int>(settings.maxMessageBytes));
@@ -78,7 +123,7 @@ ServerHost::ServerHost(std::shared_ptr<ServerContext> context, const std::string
     builder.SetSyncServerOption(grpc::ServerBuilder::SyncServerOption::CQ_TIMEOUT_MSEC, 200);
     m_server = builder.BuildAndStart();
     if (!m_server || m_port == 0)
-        throw std::runtime_error("cannot listen on " + host + ":" + std::to_string(port));
+        throw cannotListen(host, port, bindError(host, port));
     m_server->GetHealthCheckService()->SetServingStatus(true);
     m_context->log().write("listening on " + host + ":" + std::to_string(m_port)
                            + (settings.certificateFile.empty() ? " without TLS" : " with TLS") + ", database "

@@ -13,7 +13,9 @@
 // 4 anything else (the server failed, the session file cannot be written).
 #include "appserver/client/server_connection.h"
 #include "appserver/client/session_credentials.h"
+#include "platform/command_line.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <iostream>
@@ -34,11 +36,18 @@ struct Arguments {
     std::optional<std::filesystem::path> sessionFile;
 };
 
+constexpr const char* Program = "corvane-session";
+
+constexpr const char* Usage = "usage: corvane-session login --server HOST:PORT --user USER [--session-file PATH]\n"
+                              "       (the password is read from standard input)\n"
+                              "       corvane-session --help | --version\n"
+                              "exit codes: 0 logged in, 1 login refused, 2 bad usage, 3 server unreachable,"
+                              " 4 anything else\n";
+
+/// A command line that cannot be used: one line, pointing to --help.
 int usage(const std::string& why)
 {
-    std::cerr << "corvane-session: " << why << "\n"
-              << "usage: corvane-session login --server HOST:PORT --user USER [--session-file PATH]\n"
-                 "       (the password is read from standard input)\n";
+    std::cerr << Program << ": " << why << " (see " << Program << " --help)\n";
     return ExitUsage;
 }
 
@@ -58,14 +67,20 @@ bool splitServer(const std::string& text, std::string& address, int& port)
 
 std::optional<std::string> parse(const std::vector<std::string>& args, Arguments& parsed)
 {
-    if (args.empty() || args[0] != "login")
-        return args.empty() ? "no command" : "unknown command \"" + args[0] + "\"";
+    if (args.empty())
+        return std::string("no command");
+    if (args[0].starts_with("-"))
+        return "unknown option " + args[0];
+    if (args[0] != "login")
+        return "unknown command \"" + args[0] + "\"";
     for (std::size_t i = 1; i < args.size(); ++i) {
         const std::string& arg = args[i];
         if (arg == "--password" || arg.rfind("--password=", 0) == 0)
             return std::string("a password on the command line is refused; give it on standard input");
-        if (i + 1 >= args.size() || (arg != "--server" && arg != "--user" && arg != "--session-file"))
-            return "unknown option or missing value: " + arg;
+        if (arg != "--server" && arg != "--user" && arg != "--session-file")
+            return "unknown option " + arg;
+        if (i + 1 >= args.size())
+            return arg + " needs a value";
         const std::string& value = args[++i];
         if (arg == "--server") {
             if (!splitServer(value, parsed.address, parsed.port))
@@ -121,8 +136,17 @@ int exitFor(const corvane::appserver::ConnectionError& error)
 int main(int argc, char** argv)
 {
     using namespace corvane::appserver;
+    const std::vector<std::string> words(argv + 1, argv + argc);
+    if (std::find(words.begin(), words.end(), "--help") != words.end()) {
+        std::cout << Usage;
+        return ExitLoggedIn;
+    }
+    if (std::find(words.begin(), words.end(), "--version") != words.end()) {
+        std::cout << corvane::platform::versionLine(Program) << "\n";
+        return ExitLoggedIn;
+    }
     Arguments args;
-    if (const auto problem = parse(std::vector<std::string>(argv + 1, argv + argc), args))
+    if (const auto problem = parse(words, args))
         return usage(*problem);
 
     const std::string server = args.address + ":" + std::to_string(args.port);

@@ -22,22 +22,31 @@ int serverPort(const platform::IniFile& settings)
     return static_cast<int>(*port);
 }
 
-Variant serverList(const platform::IniFile& settings)
+std::vector<ServerEntry> serverList(const platform::IniFile& settings)
 {
     std::string names(platform::trimmedControls(settings.value("Server Information", "ComputerName", "127.0.0.1")));
     if (!names.empty() && names.back() == ';')
         names.pop_back();
     if (names.empty())
         return {};
-    // every address as written between the separators, an empty one included
-    const std::vector<std::string> addresses = platform::split(names, ';');
+    // every entry between the separators, an empty one included
     const int port = serverPort(settings);
-    Variant servers = Variant::array({{0, 1}, {0, static_cast<std::int32_t>(addresses.size()) - 1}});
-    for (std::size_t i = 0; i < addresses.size(); ++i) {
-        servers.at(0, static_cast<std::int32_t>(i)) = Variant(addresses[i]);
-        servers.at(1, static_cast<std::int32_t>(i)) = Variant(port);
-    }
+    std::vector<ServerEntry> servers;
+    for (const std::string& entry : platform::split(names, ';'))
+        servers.push_back(parseServerEntry(entry, port));
     return servers;
+}
+
+Variant serverArray(const std::vector<ServerEntry>& servers)
+{
+    if (servers.empty())
+        return {};
+    Variant array = Variant::array({{0, 1}, {0, static_cast<std::int32_t>(servers.size()) - 1}});
+    for (std::size_t i = 0; i < servers.size(); ++i) {
+        array.at(0, static_cast<std::int32_t>(i)) = Variant(servers[i].address);
+        array.at(1, static_cast<std::int32_t>(i)) = Variant(servers[i].port);
+    }
+    return array;
 }
 
 } // namespace
@@ -49,7 +58,8 @@ TCorvaneIniC::TCorvaneIniC()
             return;
         const platform::IniFile settings = loadSettings(ClientPath, "CorvaneC.ini");
         readCodePages(settings);
-        Servers = serverList(settings);
+        ServerList = serverList(settings);
+        Servers = serverArray(ServerList);
         RunJobs = platform::trimmedControls(settings.value("Server Information", "RunJobs", "0")) == "1";
     } catch (...) {
         // an unreadable environment leaves what has been read so far

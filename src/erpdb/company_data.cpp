@@ -70,9 +70,11 @@ std::int64_t nextCounterValue(Connection& connection, std::string_view name)
     return std::stoll(rows.text(0, 0));
 }
 
-void setUserPassword(Connection& connection, std::string_view userId, std::string_view password, int iterations,
+bool setUserPassword(Connection& connection, std::string_view userId, std::string_view password, int iterations,
                      PasswordSetBy setBy)
 {
+    if (connection.query("SELECT 1 FROM users WHERE user_id = $1", {std::string(userId)}).empty())
+        return false;
     const std::string hash = hashPassword(password, iterations);
     connection.execute("INSERT INTO user_credentials (user_id, password_hash, changed_at, must_change)"
                        " VALUES ($1, $2, $3, $4)"
@@ -81,6 +83,7 @@ void setUserPassword(Connection& connection, std::string_view userId, std::strin
                        {std::string(userId), hash, utcNow(),
                         std::string(setBy == PasswordSetBy::Administrator ? "Y" : "N")});
     deleteUserSessions(connection, userId);
+    return true;
 }
 
 bool setUserActive(Connection& connection, std::string_view userId, bool active)

@@ -36,8 +36,9 @@ enum class PasswordSetBy { User, Administrator };
 
 /// Stores a new salted hash of the user's password (hashPassword) and ends the user's
 /// application server sessions: whoever held the old password is logged out. Both
-/// happen in one step when the caller holds a transaction.
-void setUserPassword(Connection& connection, std::string_view userId, std::string_view password, int iterations,
+/// happen in one step when the caller holds a transaction. False, and nothing stored,
+/// when there is no such user.
+bool setUserPassword(Connection& connection, std::string_view userId, std::string_view password, int iterations,
                      PasswordSetBy setBy);
 /// True when the user exists, is active and the password matches (whether or not it
 /// must be changed).

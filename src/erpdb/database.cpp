@@ -38,6 +38,30 @@ void createPostgres(const ErpDbConfig& config, std::string_view name)
     }
 }
 
+/// The reader role of outside SQL must exist and the login role must be able to take it
+/// on. Roles belong to the whole cluster: made here when the login role may, else the
+/// error names the statements an administrator runs once.
+void ensureReaderRole(Connection& c, const std::string& role)
+{
+    const std::string login = c.query("SELECT current_user").text(0, 0);
+    const std::string quoted = c.quoteIdentifier(role);
+    const std::string grant = "GRANT " + quoted + " TO " + c.quoteIdentifier(login);
+    const bool exists = !c.query("SELECT 1 FROM pg_roles WHERE rolname = $1", {role}).empty();
+    if (exists && !c.query("SELECT 1 WHERE pg_has_role(current_user, $1, 'MEMBER')", {role}).empty())
+        return;
+    const std::string create = "CREATE ROLE " + quoted + " NOLOGIN";
+    try {
+        if (!exists)
+            c.executeScript(create);
+        c.executeScript(grant);
+    } catch (const DbError& error) {
+        const std::string why = exists ? login + " is not a member of the reader role " + role + " and may not grant it"
+                                       : "the reader role " + role + " does not exist and " + login + " may not create it";
+        throw DbError(why + " (" + error.what() + "); an administrator of the PostgreSQL server runs once: "
+                      + (exists ? "" : create + "; ") + grant + ";");
+    }
+}
+
 } // namespace
 
 std::filesystem::path sqliteFile(const ErpDbConfig& config, std::string_view name)
@@ -73,8 +97,12 @@ std::unique_ptr<Database> Database::open(const ErpDbConfig& config, std::string_
         break;
     }
     case Backend::PostgreSQL:
-        if (mode == OpenMode::CreateIfMissing)
+        if (mode == OpenMode::CreateIfMissing) {
+            // Before the database: a seed that cannot grant its reader leaves nothing half made.
+            if (!config.postgres.readerRole.empty())
+                ensureReaderRole(*openMaintenance(config), config.postgres.readerRole);
             createPostgres(config, name);
+        }
         try {
             connection = detail::openPostgres(config, name, false);
         } catch (const DbError&) {
@@ -138,6 +166,7 @@ void Database::grantReader()
     if (m_config.backend != Backend::PostgreSQL || role.empty())
         return;
     Connection& c = *m_connection;
+    ensureReaderRole(c, role);
     const std::string quoted = c.quoteIdentifier(role);
     Transaction transaction(c);
     c.executeScript("GRANT USAGE ON SCHEMA public TO " + quoted);

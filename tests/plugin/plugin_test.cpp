@@ -1,10 +1,14 @@
 #include "support/test_host.h"
 
+#include "platform/command_line.h"
+#include "support/program_run.h"
+#include "support/temp_dir.h"
+
 #include "toolkit/form.h"
 #include "toolkit/property_table.h"
 #include "toolkit/types.h"
 
-#include <gtest/gtest.h>
+#include <gmock/gmock.h>
 
 #include <QEvent>
 #include <QWidget>
@@ -16,6 +20,9 @@
 
 namespace corvane::test {
 namespace {
+
+using ::testing::HasSubstr;
+using ::testing::Not;
 
 TEST(PluginExports, OnlyGetControllerIsExported)
 {
@@ -248,19 +255,28 @@ TEST(PluginController, InvalidPrintDateIsRefusedOnExit)
 
 // The module run by itself: it logs in with the test user, connects and shows the form;
 // unattended, the form is cancelled at once and no message box comes up on the way.
+// Without a display it draws offscreen by itself, and Qt has nothing to warn about.
 TEST(PluginStandalone, RunsTheFormWithTheTestLogin)
 {
     TestHost host("BanklistC.so"); // the installation and registry the program reads
-    const std::string command = std::string("QT_QPA_PLATFORM=offscreen ") + CORVANE_STANDALONE_EXE + " --unattended 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    std::string output;
-    char buffer[512];
-    while (fgets(buffer, sizeof buffer, pipe))
-        output += buffer;
-    EXPECT_EQ(pclose(pipe), 0) << output;
-    EXPECT_NE(output.find("modal result 2"), std::string::npos) << output;
-    EXPECT_EQ(output.find("box:"), std::string::npos) << output;
+    const ScopedEnv noX("DISPLAY", nullptr);
+    const ScopedEnv noWayland("WAYLAND_DISPLAY", nullptr);
+    const ScopedEnv noPlatform("QT_QPA_PLATFORM", nullptr);
+    const ProgramRun run = runProgram(CORVANE_STANDALONE_EXE, {"--unattended"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_THAT(run.out, HasSubstr("modal result 2")) << run.out;
+    EXPECT_THAT(run.out, Not(HasSubstr("box:"))) << run.out;
+    EXPECT_EQ(run.err, "");
+
+    // Shown on a screen there is none: it says what to run instead of aborting in Qt.
+    const ProgramRun shown = runProgram(CORVANE_STANDALONE_EXE, {});
+    EXPECT_EQ(shown.exitCode, 1);
+    EXPECT_EQ(shown.err, platform::noDisplayLine("BanklistCE", "--unattended") + "\n");
+}
+
+TEST(PluginStandalone, AnswersItsCommandLine)
+{
+    expectCommonOptions(CORVANE_STANDALONE_EXE, platform::versionLine("BanklistCE", "9.0"));
 }
 
 } // namespace

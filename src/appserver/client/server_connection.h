@@ -61,9 +61,10 @@ struct LoginResult {
 /// The module's connection to the application server: an address, a port and a server
 /// name ("ReportCounterS.dmReportCounter"). Opening reaches the server over gRPC,
 /// checks that it serves and that the session token is valid; the server is then an
-/// automation object whose calls go over the connection. For the address "127.0.0.1"
-/// the module creates the server object in-process instead and hands it over with
-/// setAppServer; the data-set read then asks that object.
+/// automation object whose calls go over the connection. For the in-process server
+/// (inProcess(), as the client settings' server list says) the module creates the
+/// server object in its own process instead and hands it over with setAppServer; the
+/// data-set read then asks that object.
 class ServerConnection {
 public:
     explicit ServerConnection(ConnectionOptions options = {});
@@ -77,6 +78,10 @@ public:
     void setPort(int port) { m_port = port; }
     const std::string& serverName() const { return m_serverName; }
     void setServerName(std::string name) { m_serverName = std::move(name); }
+    /// Whether the module uses the server object in its own process rather than opening
+    /// the connection; true until the client settings name a server.
+    bool inProcess() const { return m_inProcess; }
+    void setInProcess(bool inProcess) { m_inProcess = inProcess; }
 
     /// Opens the connection (closing an open one first); raises ConnectionError saying
     /// why: server unreachable, not serving, not logged in, session expired.
@@ -86,7 +91,7 @@ public:
     /// The user the session belongs to (after open).
     const std::string& userId() const { return m_userId; }
 
-    /// An in-process server object (address "127.0.0.1"); Empty forgets it.
+    /// An in-process server object (inProcess()); Empty forgets it.
     void setAppServer(Variant localServer) { m_localServer = std::move(localServer); }
     /// The in-process object when one was set, else the remote one of the open
     /// connection, else Empty.
@@ -109,6 +114,7 @@ private:
     ConnectionOptions m_options;
     std::string m_address = "127.0.0.1";
     int m_port = 211;
+    bool m_inProcess = true;
     std::string m_serverName;
     std::string m_userId;
     Variant m_localServer;

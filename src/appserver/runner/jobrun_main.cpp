@@ -3,6 +3,7 @@
 // run array from standard input, writes the answer (jobrun_protocol.h) to standard output.
 #include "appserver/runner/jobrun_protocol.h"
 
+#include "platform/command_line.h"
 #include "platform/library.h"
 #include "platform/unicode.h"
 
@@ -12,6 +13,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <fcntl.h>
 #include <string>
@@ -62,10 +64,16 @@ std::optional<std::string> readInput(std::size_t limit)
     }
 }
 
+constexpr const char* Program = "corvane-jobrun";
+
+constexpr const char* Usage = "usage: corvane-jobrun MODULE_FILE (the run array on standard input)\n"
+                              "       corvane-jobrun --help | --version\n"
+                              "The application server's job runner starts it for each run; it is not run by hand.\n";
+
 int run(int argc, char** argv, int answerFd)
 {
     if (argc != 2)
-        return fail(jobrun::BadInput, "usage: corvane-jobrun MODULE_FILE (the run array on standard input)");
+        return fail(jobrun::BadInput, "give the module file alone (see corvane-jobrun --help)");
     const std::string moduleFile = argv[1];
 
     const std::optional<std::string> input = readInput(jobrun::InputLimits.maxBytes);
@@ -119,6 +127,19 @@ int run(int argc, char** argv, int answerFd)
 
 int main(int argc, char** argv)
 {
+    // Answered before anything else: these need no server above it.
+    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+        std::fputs(Usage, stdout);
+        return jobrun::Answered;
+    }
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+        std::puts(platform::versionLine(Program).c_str());
+        return jobrun::Answered;
+    }
+    if (argc >= 2 && argv[1][0] == '-') {
+        std::fprintf(stderr, "%s\n", platform::unknownOptionLine(Program, argv[1]).c_str());
+        return jobrun::BadInput;
+    }
     try {
         // A run whose server died is the next server's to run again: this one must not go
         // on beside it. (Started by a server that is already gone: stop at once.)

@@ -174,6 +174,12 @@ ReportSite::ReportSite(std::shared_ptr<ServerContext> context, const std::string
         return httplib::Server::HandlerResponse::Unhandled;
     });
 
+    // httplib shares its port with any other listener by default (SO_REUSEPORT): a second
+    // server's site must be refused the port instead, as its job service is.
+    m_server->set_socket_options([](socket_t socket) {
+        const int on = 1;
+        ::setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    });
     const auto [host, port] = splitListenAddress(listen);
     const std::string bindHost = host.size() > 2 && host.front() == '[' ? host.substr(1, host.size() - 2) : host;
     m_port = port == 0 ? m_server->bind_to_any_port(bindHost) : (m_server->bind_to_port(bindHost, port) ? port : -1);

@@ -18,27 +18,99 @@
 #include "erpdb/schema.h"
 #include "erpdb/seed.h"
 
+#include "platform/command_line.h"
+
+#include <algorithm>
 #include <charconv>
 #include <exception>
 #include <iostream>
+#include <filesystem>
 #include <map>
+#include <set>
+#include <stdexcept>
 #include <string>
 
 using namespace corvane::erpdb;
 
 namespace {
 
-int usage()
+constexpr const char* Program = "corvane-erpdb";
+
+const char* const Usage =
+    "usage:\n"
+    "  corvane-erpdb seed --db NAME (--data DIR | --config CorvaneS.ini) [--institutions N] [--iterations N]\n"
+    "  corvane-erpdb generate --db NAME (--data DIR | --config FILE) --institutions N\n"
+    "  corvane-erpdb migrate --db NAME (--data DIR | --config FILE)\n"
+    "  corvane-erpdb set-password --db NAME (--data DIR | --config FILE) --user ID  (password on stdin)\n"
+    "  corvane-erpdb deactivate|activate --db NAME (--data DIR | --config FILE) --user ID\n"
+    "  corvane-erpdb grant-reader --db NAME --config FILE\n"
+    "  corvane-erpdb jobs --db NAME (--data DIR | --config FILE) [--last N]\n"
+    "  corvane-erpdb --help | --version\n"
+    "Only seed creates what is missing: every other command needs the settings file and the database.\n";
+
+/// A command line that cannot be used: its one line for standard error, exit 2.
+class UsageError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+UsageError misuse(const std::string& why)
 {
-    std::cerr << "usage:\n"
-                 "  corvane-erpdb seed --db NAME (--data DIR | --config CorvaneS.ini) [--institutions N] [--iterations N]\n"
-                 "  corvane-erpdb generate --db NAME (--data DIR | --config FILE) --institutions N\n"
-                 "  corvane-erpdb migrate --db NAME (--data DIR | --config FILE)\n"
-                 "  corvane-erpdb set-password --db NAME (--data DIR | --config FILE) --user ID  (password on stdin)\n"
-                 "  corvane-erpdb deactivate|activate --db NAME (--data DIR | --config FILE) --user ID\n"
-                 "  corvane-erpdb grant-reader --db NAME --config FILE\n"
-                 "  corvane-erpdb jobs --db NAME (--data DIR | --config FILE) [--last N]\n";
-    return 2;
+    return UsageError(std::string(Program) + ": " + why + " (see " + Program + " --help)");
+}
+
+/// The options each command takes besides --db and (--data | --config).
+const std::map<std::string, std::set<std::string>, std::less<>> CommandOptions = {
+    {"seed", {"institutions", "iterations"}},
+    {"generate", {"institutions"}},
+    {"migrate", {}},
+    {"set-password", {"user"}},
+    {"deactivate", {"user"}},
+    {"activate", {"user"}},
+    {"grant-reader", {}},
+    {"jobs", {"last"}},
+};
+
+std::map<std::string, std::string> parseOptions(const std::string& command, int argc, char** argv)
+{
+    const auto known = CommandOptions.find(command);
+    if (known == CommandOptions.end())
+        throw command.starts_with("-") ? UsageError(corvane::platform::unknownOptionLine(Program, command))
+                                       : misuse("unknown command " + command);
+    std::map<std::string, std::string> options;
+    for (int i = 2; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (!arg.starts_with("-"))
+            throw misuse("unexpected argument " + arg);
+        const std::string key = arg.starts_with("--") ? arg.substr(2) : std::string();
+        if (key != "db" && key != "data" && key != "config" && !known->second.contains(key))
+            throw UsageError(corvane::platform::unknownOptionLine(Program, arg));
+        if (i + 1 == argc)
+            throw misuse(arg + " needs a value");
+        options[key] = argv[++i];
+    }
+    if (!options.count("db"))
+        throw misuse("--db is missing");
+    if (options.count("data") == options.count("config"))
+        throw misuse("give either --data or --config");
+    if (command == "grant-reader" && !options.count("config"))
+        throw misuse("grant-reader needs --config, which names the PostgreSQL server and its reader role");
+    for (const std::string& key : known->second)
+        if ((key == "user" || (key == "institutions" && command == "generate")) && !options.count(key))
+            throw misuse(command + " needs --" + key);
+    return options;
+}
+
+/// The settings file names where the databases are; only seed may start from none.
+ErpDbConfig loadConfig(const std::string& command, const std::map<std::string, std::string>& options)
+{
+    if (!options.count("config"))
+        return ErpDbConfig::sqlite(options.at("data"));
+    const std::filesystem::path file = options.at("config");
+    std::error_code ec;
+    if (command != "seed" && !std::filesystem::is_regular_file(file, ec))
+        throw std::runtime_error("the settings file " + file.string() + " does not exist");
+    return ErpDbConfig::load(file);
 }
 
 int number(const std::map<std::string, std::string>& options, const std::string& key, int fallback)
@@ -85,22 +157,29 @@ void listJobs(Connection& connection, int last)
 
 int main(int argc, char** argv)
 {
-    if (argc < 2)
-        return usage();
-    const std::string command = argv[1];
-    std::map<std::string, std::string> options;
-    for (int i = 2; i < argc; ++i) {
-        std::string arg = argv[i];
-        if (!arg.starts_with("--") || i + 1 == argc)
-            return usage();
-        options[arg.substr(2)] = argv[++i];
+    if (argc < 2) {
+        std::cerr << Usage;
+        return corvane::platform::ExitUsage;
     }
-    if (!options.count("db") || (options.count("data") == options.count("config")))
-        return usage();
+    const std::string command = argv[1];
+    if (std::any_of(argv + 1, argv + argc, [](std::string_view arg) { return arg == "--help" || arg == "-h"; })) {
+        std::cout << Usage;
+        return 0;
+    }
+    if (command == "--version") {
+        std::cout << corvane::platform::versionLine(Program) << "\n";
+        return 0;
+    }
+    std::map<std::string, std::string> options;
+    try {
+        options = parseOptions(command, argc, argv);
+    } catch (const UsageError& error) {
+        std::cerr << error.what() << "\n";
+        return corvane::platform::ExitUsage;
+    }
 
     try {
-        const ErpDbConfig config = options.count("config") ? ErpDbConfig::load(options["config"])
-                                                           : ErpDbConfig::sqlite(options["data"]);
+        const ErpDbConfig config = loadConfig(command, options);
         const std::string& name = options["db"];
         if (command == "seed") {
             auto database = Database::open(config, name, OpenMode::CreateIfMissing);
@@ -122,25 +201,26 @@ int main(int argc, char** argv)
             generateInstitutions(database->connection(), count);
             std::cout << "added " << count << " institutions to " << name << "\n";
         } else if (command == "migrate") {
-            auto database = Database::open(config, name, OpenMode::CreateIfMissing);
+            auto database = Database::open(config, name);
             std::cout << name << " is at schema version " << database->schemaVersion() << "\n";
         } else if (command == "set-password") {
-            if (!options.count("user"))
-                return usage();
             std::string password;
             std::getline(std::cin, password);
+            if (!password.empty() && password.back() == '\r')
+                password.pop_back();
+            if (password.empty())
+                throw std::runtime_error("the new password is empty: give it as the first line of standard input");
             auto database = Database::open(config, name);
             Transaction transaction(database->connection());
-            setUserPassword(database->connection(), options["user"], password, DefaultPasswordIterations,
-                            PasswordSetBy::Administrator);
+            if (!setUserPassword(database->connection(), options["user"], password, DefaultPasswordIterations,
+                                 PasswordSetBy::Administrator))
+                throw std::runtime_error("there is no user " + options["user"] + " in " + name);
             transaction.commit();
             std::cout << "password of " << options["user"] << " changed; its sessions ended\n";
         } else if (command == "deactivate" || command == "activate") {
-            if (!options.count("user"))
-                return usage();
             auto database = Database::open(config, name);
             if (!setUserActive(database->connection(), options["user"], command == "activate"))
-                throw DbError("there is no user " + options["user"]);
+                throw std::runtime_error("there is no user " + options["user"] + " in " + name);
             std::cout << "user " << options["user"]
                       << (command == "activate" ? " activated\n" : " deactivated; its sessions ended\n");
         } else if (command == "jobs") {
@@ -150,11 +230,9 @@ int main(int argc, char** argv)
             auto database = Database::open(config, name);
             database->grantReader();
             std::cout << "reader role of " << name << " granted\n";
-        } else {
-            return usage();
         }
     } catch (const std::exception& error) {
-        std::cerr << "corvane-erpdb: " << error.what() << "\n";
+        std::cerr << Program << ": " << error.what() << "\n";
         return 1;
     }
     return 0;

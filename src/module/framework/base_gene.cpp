@@ -382,9 +382,13 @@ bool TfrmBaseGene::ConfigureConnection()
         ReportMessage(MessageCodes);
         return false;
     }
-    if (const auto server = firstServer(config::TCorvaneIniC().Servers)) {
-        m_connection->setAddress(server->address);
-        m_connection->setPort(server->port);
+    // The first server of the client settings; none: the in-process one.
+    const config::TCorvaneIniC client;
+    if (!client.ServerList.empty()) {
+        const config::ServerEntry& server = client.ServerList.front();
+        m_connection->setAddress(server.address);
+        m_connection->setPort(server.port);
+        m_connection->setInProcess(server.inProcess);
     }
     return true;
 }
@@ -393,7 +397,7 @@ bool TfrmBaseGene::ConnectToServer()
 {
     try {
         AppServer = Variant();
-        LocalServer = m_connection->address() == LocalServerAddress;
+        LocalServer = m_connection->inProcess();
         AppServer = openAppServer(*m_connection);
         return !AppServer.isEmpty();
     } catch (const std::exception& error) {

@@ -13,7 +13,6 @@ namespace corvane::shell {
 namespace {
 
 constexpr const char* AppServerClassName = "ReportCounterS.dmReportCounter";
-constexpr const char* LocalServerAddress = "127.0.0.1";
 
 } // namespace
 
@@ -25,7 +24,7 @@ AppServerLink::~AppServerLink() = default;
 
 std::shared_ptr<AppServerLink> AppServerLink::open(const ShellEnvironment& environment)
 {
-    if (environment.appServerAddress == LocalServerAddress) {
+    if (environment.appServerInProcess) {
         try {
             return std::make_shared<AppServerLink>(createObject(AppServerClassName));
         } catch (const std::exception& error) {

@@ -14,7 +14,7 @@ namespace corvane::shell {
 struct ShellEnvironment;
 
 /// The application server object that the shell's own windows (the job monitor, the
-/// notices) call late-bound: the in-process object for "127.0.0.1", else a connection
+/// notices) call late-bound: the in-process object when the settings say so, else a connection
 /// with the session the shell opened at login.
 class AppServerLink {
 public:

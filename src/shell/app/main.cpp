@@ -10,23 +10,20 @@
 #include "shell/app/unattended_run.h"
 #include "shell/services/erp_databases.h"
 
+#include "platform/command_line.h"
+#include "toolkit/qt_notices.h"
+
 #include <QApplication>
 #include <QLineEdit>
 #include <QMessageBox>
 
-#include <cstdlib>
 #include <iostream>
 
 using namespace corvane::shell;
 
 namespace {
 
-bool hasDisplay()
-{
-    const char* x11 = std::getenv("DISPLAY");
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    return (x11 && *x11) || (wayland && *wayland);
-}
+constexpr const char* Program = "corvane-shell";
 
 int runInteractive(const ShellOptions& options)
 {
@@ -78,16 +75,26 @@ int main(int argc, char** argv)
     try {
         options = parseShellOptions(std::vector<std::string>(argv + 1, argv + argc));
     } catch (const UsageError& error) {
-        std::cerr << "corvane-shell: " << error.what() << "\n" << shellUsage();
+        std::cerr << Program << ": " << error.what() << " (see " << Program << " --help)\n";
         return ExitBadInput;
     }
     if (options.showUsage) {
         std::cout << shellUsage();
         return 0;
     }
-    // Without a user at a screen there may be no display either.
-    if ((options.isBatch() || options.unattended) && !hasDisplay() && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    if (options.showVersion) {
+        std::cout << corvane::platform::versionLine(Program) << "\n";
+        return 0;
+    }
+    if (!corvane::platform::hasDisplay()) {
+        // Without a user at a screen there may be no display either; with one, Qt would abort.
+        if (!options.isBatch() && !options.unattended) {
+            std::cerr << corvane::platform::noDisplayLine(Program, "--batch or --unattended") << "\n";
+            return ExitBadInput;
+        }
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    corvane::toolkit::keepHarmlessQtNoticesQuiet();
     QApplication application(argc, argv);
     application.setApplicationName("corvane-shell");
     try {

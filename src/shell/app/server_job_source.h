@@ -22,8 +22,8 @@ public:
     ServerJobSource(std::shared_ptr<AppServerLink> link, std::string user);
     ~ServerJobSource() override;
 
-    /// The server the environment names: the in-process object by class name for
-    /// "127.0.0.1", else a connection with the session the shell opened at login. Raises
+    /// The server the environment names: the in-process object by class name when the
+    /// settings say so, else a connection with the session the shell opened at login. Raises
     /// JobSourceError saying why it cannot be reached.
     static std::unique_ptr<ServerJobSource> open(const ShellEnvironment& environment, std::string user);
 

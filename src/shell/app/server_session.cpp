@@ -10,7 +10,8 @@
 namespace corvane::shell {
 
 ServerSession::ServerSession(const ShellEnvironment& environment)
-    : m_address(environment.appServerAddress), m_port(environment.appServerPort)
+    : m_address(environment.appServerAddress), m_port(environment.appServerPort),
+      m_remote(!environment.appServerInProcess && !environment.appServerAddress.empty())
 {
 }
 
@@ -21,7 +22,7 @@ ServerSession::~ServerSession()
 
 bool ServerSession::isRemote() const
 {
-    return !m_address.empty() && m_address != "127.0.0.1";
+    return m_remote;
 }
 
 std::string ServerSession::serverKey() const

@@ -32,7 +32,7 @@ public:
     ServerSession(const ServerSession&) = delete;
     ServerSession& operator=(const ServerSession&) = delete;
 
-    /// False for the in-process server ("127.0.0.1").
+    /// False for the in-process server.
     bool isRemote() const;
     /// "address:port", as the session file names the server.
     std::string serverKey() const;
@@ -44,6 +44,7 @@ public:
 private:
     std::string m_address;
     int m_port = 0;
+    bool m_remote = false;
     std::string m_token;
 };
 

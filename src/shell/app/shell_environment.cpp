@@ -72,12 +72,11 @@ ShellEnvironment ShellEnvironment::load(const ShellOptions& options)
         environment.pluginFolders.push_back(environment.clientPath);
     environment.helpFolder = options.helpFolder ? *options.helpFolder : defaultHelpFolder(environment.clientPath);
     // The plug-in's connection takes the first server; so does its session.
-    const Variant& servers = client.Servers;
-    if (servers.isArray() && servers.dimensions() == 2 && servers.bounds(1).count() >= 2 && servers.bounds(2).count() >= 1) {
-        const std::int32_t row = servers.lowBound(1);
-        const std::int32_t column = servers.lowBound(2);
-        environment.appServerAddress = servers.at(row, column).toText();
-        environment.appServerPort = servers.at(row + 1, column).toInt32();
+    if (!client.ServerList.empty()) {
+        const config::ServerEntry& server = client.ServerList.front();
+        environment.appServerAddress = server.address;
+        environment.appServerPort = server.port;
+        environment.appServerInProcess = server.inProcess;
     }
     return environment;
 }

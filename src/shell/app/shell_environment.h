@@ -30,11 +30,12 @@ struct ShellEnvironment {
     std::string defaultDatabase;
     std::vector<std::filesystem::path> pluginFolders;
     std::filesystem::path helpFolder;
-    /// The application server the plug-ins connect to: the first ComputerName of
-    /// CorvaneC.ini's [Server Information] and its ServerPort. "127.0.0.1" is the
-    /// server object in the plug-in's own process, which needs no session.
+    /// The application server the plug-ins connect to: the first server of CorvaneC.ini's
+    /// [Server Information] ComputerName (config/server_list.h). The in-process one is
+    /// the server object in the plug-in's own process, which needs no session.
     std::string appServerAddress = "127.0.0.1";
     int appServerPort = 211;
+    bool appServerInProcess = true;
     /// CorvaneC.ini [Server Information] RunJobs = 1: the shell runs the stored jobs of
     /// the in-process server while the user is logged in.
     bool runJobs = false;

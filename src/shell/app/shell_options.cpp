@@ -19,7 +19,11 @@ std::string shellUsage()
            "    [--form-script FILE]                   what to do on the form (JSON steps)\n"
            "  --plugin-dir DIR                         look for plug-ins here first (repeatable)\n"
            "  --help-dir DIR                           the HTML help folder\n"
-           "exit codes: 0 submitted, 1 not submitted, 2 bad input, 3 login refused, 4 plug-in failed\n";
+           "  --help | --version\n"
+           "Without a display (no DISPLAY or WAYLAND_DISPLAY) only --batch and --unattended run, offscreen;\n"
+           "QT_QPA_PLATFORM=offscreen draws the windows without a screen.\n"
+           "exit codes: 0 submitted, 1 not submitted, 2 bad input or no display, 3 login refused,\n"
+           "4 plug-in failed\n";
 }
 
 ShellOptions parseShellOptions(const std::vector<std::string>& args)
@@ -47,6 +51,8 @@ ShellOptions parseShellOptions(const std::vector<std::string>& args)
                              "--password-file or --password-stdin");
         if (arg == "--help" || arg == "-h") {
             options.showUsage = true;
+        } else if (arg == "--version") {
+            options.showVersion = true;
         } else if (arg == "--password-stdin") {
             options.passwordStdin = true;
         } else if (arg == "--unattended") {

@@ -41,6 +41,7 @@ struct ShellOptions {
     /// Start programs modeless (the shell stays usable while the form is open).
     bool modeless = false;
     bool showUsage = false;
+    bool showVersion = false;
 
     bool isBatch() const { return batchJson || batchFile; }
 };

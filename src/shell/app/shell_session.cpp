@@ -21,7 +21,7 @@ ShellSession::ShellSession(ShellEnvironment environment, LoginParams login)
     m_programs = programsForUser(m_manager->context().sessionDatabase().connection(), m_login.user,
                                  m_environment.uiCodePage);
     // Only the in-process server has its jobs run here; a remote one runs its own.
-    if (m_environment.runJobs && m_environment.appServerAddress == "127.0.0.1") {
+    if (m_environment.runJobs && m_environment.appServerInProcess) {
         try {
             m_jobRunner = createObject(JobRunnerClassName);
             m_jobRunnerNote = std::string("作业由本程序执行（") + JobRunnerClassName + "）";

@@ -55,8 +55,8 @@ UICodePage = 936
 DBCodePage = 936
 
 [Server Information]
-; 127.0.0.1: the application server runs in the shell's own process
-ComputerName = 127.0.0.1
+; inprocess: the application server runs in the shell's own process
+ComputerName = inprocess
 ServerPort = 211
 ; the shell runs the stored jobs while it is open
 RunJobs = 1

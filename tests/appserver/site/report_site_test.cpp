@@ -303,6 +303,13 @@ TEST_F(ReportSiteTest, RefusesWhatIsNotTheCallersFreshReport)
 
 // The page as a person sees it, at a desktop's width and a phone's: Chromium draws it into
 // the screenshots folder.
+TEST_F(ReportSiteTest, ASecondSiteOnItsPortIsRefused)
+{
+    const std::string listen = "127.0.0.1:" + std::to_string(site->port());
+    EXPECT_THROW(appserver::site::ReportSite(*context, listen), std::runtime_error);
+    EXPECT_TRUE(get("/")) << "the first site still answers";
+}
+
 TEST_F(ReportSiteTest, PageReadsWellOnADesktopAndAPhone)
 {
     const fs::path chromium = "/usr/bin/chromium";

@@ -1,8 +1,7 @@
 // What the generic form reads from the server and the host, without a form: the
-// permission record, the host's request and the client settings' server list.
+// permission record and the host's request.
 #include "module/framework/host_request.h"
 #include "module/framework/permission_record.h"
-#include "module/framework/server_link.h"
 
 #include <gtest/gtest.h>
 
@@ -80,21 +79,6 @@ TEST(HostRequest, ModeNamesAndConditions)
         }
         EXPECT_EQ(parts->conditions.has_value(), c.hasConditions) << c.desc;
     }
-}
-
-TEST(ServerLink, FirstServerOfTheList)
-{
-    Variant servers = Variant::array({{0, 1}, {0, 1}});
-    servers.at(0, 0) = Variant("10.0.0.5");
-    servers.at(1, 0) = Variant(211);
-    servers.at(0, 1) = Variant("10.0.0.6");
-    servers.at(1, 1) = Variant(212);
-    const auto first = firstServer(servers);
-    ASSERT_TRUE(first);
-    EXPECT_EQ(first->address, "10.0.0.5");
-    EXPECT_EQ(first->port, 211);
-    EXPECT_FALSE(firstServer(Variant())) << "no servers";
-    EXPECT_FALSE(firstServer(Variant::arrayOf({"10.0.0.5", 211}))) << "one dimension";
 }
 
 } // namespace

@@ -190,6 +190,7 @@ TEST(Unattended, RunsTheDemosFormScript)
     ShellInstallation installation;
     const ShellRun run = runShell(installation, {"--unattended", "--form-script", CORVANE_DEMO_FORM_SCRIPT});
     ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_EQ(run.err, "") << "offscreen, Qt has nothing to warn about";
     for (const char* step : {"cbo01.ItemIndex := 0", "sp02.BeginEdit := 1001 (lookup window)",
                              "sp02.FinalEdit := 1004 (lookup window)", "btnOk clicked"})
         EXPECT_NE(run.out.find(step), std::string::npos) << step << "\n" << run.out;

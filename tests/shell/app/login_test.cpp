@@ -155,7 +155,7 @@ TEST(LoginDialog, OpensTheRemoteServerSession)
     remote.close();
     EXPECT_THROW(connectWithToken(), appserver::ConnectionError);
 
-    environment.appServerAddress = "127.0.0.1";
+    environment.appServerInProcess = true;
     EXPECT_EQ(ServerSession(environment).open("796", "796").status, ServerSessionOutcome::Status::NotNeeded)
         << "the in-process server needs no session";
 }
