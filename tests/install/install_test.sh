@@ -1,12 +1,11 @@
 #!/usr/bin/env bash
 # The installed tree runs by itself: installed to a scratch prefix, it lays out a demo
 # installation, the installed shell submits a batch job from each edition of the plug-in
-# and the installed application server runs both into reports, nothing it installed misses a library, and a program built against the installed SDK
-# package compiles as C++20 without asking for it.
-#   install_test.sh BUILD_DIR SOURCE_DIR
+# and the installed application server runs both into reports, and nothing it installed
+# misses a library (tests/sdk builds a program on the installed SDK package).
+#   install_test.sh BUILD_DIR
 set -euo pipefail
 build=$1
-source=$2
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 prefix=$scratch/prefix
@@ -51,8 +50,4 @@ done
 [ "$(grep -c "$(printf '\tdone\t')" <<<"$jobs")" -eq 2 ] || fail "two finished requests expected: $jobs"
 [ "$(find "$scratch/demo/Server/Reports" -name BANKLIST.pdf | wc -l)" -eq 2 ] || fail "two PDF reports expected"
 
-cmake -S "$source/tests/install/sdk_consumer" -B "$scratch/consumer" -G Ninja \
-  -DCMAKE_PREFIX_PATH="$prefix" >/dev/null || fail "find_package(CorvaneSDK) failed"
-cmake --build "$scratch/consumer" >/dev/null || fail "a program on the installed SDK does not build"
-LD_LIBRARY_PATH= "$scratch/consumer/sdk_consumer" | grep -qF '"items":[1,"二"]' || fail "the SDK consumer printed the wrong text"
 echo "install test: passed"
