@@ -15,6 +15,7 @@ demo=${CORVANE_DEMO_DIR:-$build/demo}
 CORVANE_DEMO_BIN=$build/bin CORVANE_DEMO_LIB=$build/lib CORVANE_DEMO_HELP=$top/data/help \
   CORVANE_DEMO_LANGUAGES=$build/MultiLanguage "$top/src/shell/demo/lay_out_demo.sh" "$demo" >/dev/null
 demo=$(cd "$demo" && pwd)
+client=$demo/Client
 server=$demo/Server
 echo "corvane: demo environment in $demo"
 
