@@ -4,19 +4,15 @@
 #include "appserver_fixture.h"
 
 #include "appserver/client/session_credentials.h"
+#include "support/program_run.h"
 #include "support/server_process.h"
 
 #include <gmock/gmock.h>
 
-#include <fcntl.h>
 #include <netinet/in.h>
-#include <spawn.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace corvane::test {
 namespace {
@@ -25,46 +21,10 @@ using ::testing::HasSubstr;
 using ::testing::Not;
 using appserver::SessionCredentials;
 
-struct ToolRun {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
-
 // Runs corvane-session with `input` on its standard input.
-ToolRun runTool(const TempDir& dir, std::vector<std::string> args, const std::string& input)
+ProgramRun runTool(const std::vector<std::string>& args, const std::string& input)
 {
-    int in[2];
-    if (::pipe2(in, O_CLOEXEC) != 0)
-        return {};
-    // Small enough for the pipe's buffer: written before the child can go away.
-    EXPECT_EQ(::write(in[1], input.data(), input.size()), static_cast<ssize_t>(input.size()));
-    ::close(in[1]);
-    const auto out = dir.path() / "tool.out";
-    const auto err = dir.path() / "tool.err";
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, in[0], 0);
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    args.insert(args.begin(), CORVANE_SESSION_EXE);
-    std::vector<char*> argv;
-    for (auto& arg : args)
-        argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    pid_t pid = -1;
-    const int failed = posix_spawn(&pid, CORVANE_SESSION_EXE, &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(in[0]);
-    ToolRun run;
-    if (failed != 0)
-        return run;
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -2;
-    run.out = TempDir::read(out);
-    run.err = TempDir::read(err);
-    return run;
+    return runProgram(CORVANE_SESSION_EXE, args, input);
 }
 
 // A loopback port that is bound but never listens: connecting to it is refused.
@@ -117,7 +77,7 @@ protected:
 TEST_F(SessionToolTest, GoodPasswordWritesAPrivateTokenTheServerTakes)
 {
     const auto file = m_dir.path() / "run" / "corvane" / "session";
-    const ToolRun run = runTool(m_dir, {"login", "--server", server(), "--user", "796", "--session-file", file.string()},
+    const ProgramRun run = runTool({"login", "--server", server(), "--user", "796", "--session-file", file.string()},
                                 "796\n");
     ASSERT_EQ(run.exitCode, 0) << run.err;
 
@@ -173,7 +133,7 @@ TEST_F(SessionToolTest, FailuresHaveTheirOwnExitCodeAndWriteNothing)
         std::vector<std::string> args = c.args;
         if (!args.empty())
             args.insert(args.end(), {"--session-file", c.file.string()});
-        const ToolRun run = runTool(m_dir, args, c.password);
+        const ProgramRun run = runTool(args, c.password);
         EXPECT_EQ(run.exitCode, c.exitCode) << c.desc << "\n" << run.err;
         EXPECT_THAT(run.err, HasSubstr(c.message)) << c.desc;
         EXPECT_TRUE(run.out.empty()) << c.desc << ": " << run.out;
