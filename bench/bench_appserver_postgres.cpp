@@ -5,8 +5,11 @@
 //   vs  50 database connections of this process inserting the same job rows directly,
 //   each in its own transaction, on the same database of the same throw-away cluster
 //   (so with the same durability settings).
-// Read the ratio of submissions per second (ours / the baseline's).
+// Read the ratio of submissions per second (ours / the baseline's). Beside them, 50
+// clients calling a bare gRPC echo in this process: what the transport alone allows.
 #include "appserver/client/server_connection.h"
+#include "appserver/client/variant_wire.h"
+#include "appserver.grpc.pb.h"
 #include "appserver/report_counter.h"
 #include "erpdb/database.h"
 #include "erpdb/server_records.h"
@@ -18,6 +21,7 @@
 #include <corvane/variant_codec.h>
 
 #include <benchmark/benchmark.h>
+#include <grpcpp/grpcpp.h>
 
 #include <atomic>
 #include <chrono>
@@ -141,6 +145,56 @@ void BM_Baseline_ConcurrentInserts(benchmark::State& state)
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_Baseline_ConcurrentInserts)->Threads(Clients)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+/// Answers Invoke with the arguments it got, nothing else.
+class EchoService final : public appserver::v1::AppServer::Service {
+    grpc::Status Invoke(grpc::ServerContext*, const appserver::v1::InvokeRequest* request,
+                        appserver::v1::InvokeReply* reply) override
+    {
+        reply->mutable_result()->set_text("202405150001");
+        *reply->mutable_args() = request->args();
+        return grpc::Status::OK;
+    }
+};
+
+struct Echo {
+    EchoService service;
+    std::unique_ptr<grpc::Server> server;
+    int port = 0;
+    Echo()
+    {
+        grpc::ServerBuilder builder;
+        builder.AddListeningPort("127.0.0.1:0", grpc::InsecureServerCredentials(), &port);
+        builder.RegisterService(&service);
+        server = builder.BuildAndStart();
+    }
+    static Echo& instance()
+    {
+        static Echo echo;
+        return echo;
+    }
+};
+
+void BM_Floor_ConcurrentGrpcEcho(benchmark::State& state)
+{
+    auto& environment = Environment::instance();
+    auto stub = appserver::v1::AppServer::NewStub(grpc::CreateChannel(
+        "127.0.0.1:" + std::to_string(Echo::instance().port), grpc::InsecureChannelCredentials()));
+    const Variant sent = jobConditions(environment.dbName);
+    for (auto _ : state) {
+        appserver::v1::InvokeRequest request;
+        request.set_server_name(appserver::ReportCounterClassName);
+        request.set_member("Request");
+        appserver::toWire(sent, *request.add_args());
+        grpc::ClientContext context;
+        appserver::v1::InvokeReply reply;
+        if (!stub->Invoke(&context, request, &reply).ok())
+            state.SkipWithError("echo failed");
+        benchmark::DoNotOptimize(appserver::fromWire(reply.result()));
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_Floor_ConcurrentGrpcEcho)->Threads(Clients)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 

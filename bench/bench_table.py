@@ -45,6 +45,8 @@ FIGURES = [
      "bench_appserver", "BM_RequestSubmissionsInProcess", ["BM_PlainInsertsOfTheSameRows"], 1.2, "time"),
     ("50 clients, 2 servers, PostgreSQL: submissions/s, vs 50 connections inserting",
      "bench_appserver_postgres", "BM_ConcurrentSubmissions", ["BM_Baseline_ConcurrentInserts"], 0.5, "rate"),
+    ("50 clients: calls/s of a bare gRPC echo (the transport's ceiling), vs the same inserts",
+     "bench_appserver_postgres", "BM_Floor_ConcurrentGrpcEcho", ["BM_Baseline_ConcurrentInserts"], None, "rate"),
     ("scheme list of 10,000 schemes, vs plain query into a QListWidget",
      "bench_report_form", "BM_SchemeList", ["BM_BaselineSchemeQueryAndListWidget"], None, "time"),
     ("form OK (submission), vs the same Request made directly",
