@@ -3,8 +3,9 @@
 //   GetController of the dlopen-ed plug-in, CreateForm with the login (the form, its
 //   controls, the login checks, the schemes and settings through the in-process server),
 //   SetVisible, until the window is shown offscreen
-//   vs  the same widget tree (the same Qt classes, geometry and texts, one widget per
-//   control of the form) created with plain Qt and shown.
+//   vs  the same widget tree (the same Qt classes, geometry, texts and fonts, one widget
+//   per control of the form) created with plain Qt and shown; as plain Qt code would, it
+//   sets the window's font and a widget's own only where it differs from its parent's.
 // Read the ratio (time of ours / time of the baseline): what the form's start adds to
 // building its widgets.
 #include "support/demo_company.h"
@@ -40,6 +41,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -126,6 +128,7 @@ struct WidgetShape {
     QRect geometry;
     QString text;
     QStringList items; ///< a combo box's or list's entries
+    std::optional<QFont> font; ///< where it differs from its parent's
 };
 
 using WidgetMaker = std::function<QWidget*(const WidgetShape&)>;
@@ -195,6 +198,9 @@ std::vector<WidgetShape> formShape(QWidget* window)
                         break;
                     }
                 shape.geometry = childWidget->geometry();
+                const QWidget* parentWidget = childWidget->parentWidget();
+                if (childWidget->font() != parentWidget->font())
+                    shape.font = childWidget->font();
                 shape.text = textOf(childWidget);
                 if (auto* combo = qobject_cast<QComboBox*>(childWidget))
                     for (int i = 0; i < combo->count(); ++i)
@@ -223,12 +229,14 @@ void BM_Baseline_PlainQtWidgetTree(benchmark::State& state)
     QWidget* form = QWidget::find(static_cast<WId>(controller->GetHandle()));
     const QRect frame = form->geometry();
     const QString title = form->windowTitle();
+    const QFont font = form->font();
     const std::vector<WidgetShape> shapes = formShape(form);
     closeForm(std::move(controller));
 
     for (auto _ : state) {
         auto window = std::make_unique<QWidget>();
         window->setWindowTitle(title);
+        window->setFont(font);
         window->setGeometry(frame);
         std::vector<QWidget*> made;
         made.reserve(shapes.size());
@@ -239,6 +247,8 @@ void BM_Baseline_PlainQtWidgetTree(benchmark::State& state)
                 tabs->addTab(widget, shape.text);
             else
                 widget->setParent(parent);
+            if (shape.font)
+                widget->setFont(*shape.font);
             widget->setGeometry(shape.geometry);
             made.push_back(widget);
         }
