@@ -27,7 +27,8 @@ using namespace corvane;
 Variant conditions()
 {
     Variant env = Variant::array({{1, 14}});
-    const char16_t* texts[] = {u"BANKLIST", nullptr, nullptr, u"DEMO", u"796", u"DEMO", nullptr, u"BANKLISTS.Class1", u"R"};
+    // Environment 6 names the company database the server holds: BENCH.
+    const char16_t* texts[] = {u"BANKLIST", nullptr, nullptr, u"DEMO", u"796", u"BENCH", nullptr, u"BANKLISTS.Class1", u"R"};
     for (int i = 1; i <= 9; ++i)
         env.at(i) = texts[i - 1] ? Variant(texts[i - 1]) : Variant(14);
     env.at(7) = Variant::dateTime(45427.5);

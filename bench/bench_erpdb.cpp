@@ -167,8 +167,9 @@ void BM_Lookup_AllInstitutionsChosen(benchmark::State& state)
 {
     shell::ErpDatabases databases(config());
     shell::LookupRequest request;
-    request.table = "CMSMO";
-    request.kind = "02";
+    // Strings moved in: GCC 12 at -O3 warns falsely (-Wmaybe-uninitialized) on assigning short literals.
+    request.table = std::string("CMSMO");
+    request.kind = std::string("02");
     request.filter = {""};
     request.multiSelect = true;
     request.dbName = bigDatabase();

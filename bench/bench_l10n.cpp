@@ -1,4 +1,4 @@
-// ToUIValue on a large nested condition array, against OpenCC converting the same texts
+// ToUIValue on a nested condition array of 1 MB of texts, against OpenCC converting the same texts
 // one by one with the same configuration: the converter's walk over the arrays, the
 // library boundary and the ASCII short cut, as a ratio to the bare conversion.
 #include "module/l10n/code_converter.h"
@@ -36,20 +36,23 @@ struct Installation {
 const char* const Words[] = {"金融机构列表", "银行", "信用合作社", "邮政储蓄网点", "方案名称", "创建时间",
                              "选择条件文字", "环境设置", "报表选项", "备注签核"};
 
-// rows x [institution number, name, kind, [branch, address], amount]: like the value
-// arrays of a lookup, half the texts Chinese, a third plain ASCII.
-Variant conditionArray(int rows, std::vector<std::string>& texts)
+// Rows of [institution number, name, kind, [branch, address], amount] until the texts
+// hold `bytes` bytes: like the value arrays of a lookup, half the texts Chinese, a third
+// plain ASCII.
+Variant conditionArray(std::size_t bytes, std::vector<std::string>& texts)
 {
     std::vector<Variant> outer;
-    outer.reserve(std::size_t(rows));
-    for (int i = 0; i < rows; ++i) {
+    std::size_t size = 0;
+    for (int i = 0; size < bytes; ++i) {
         const std::string number = "B" + std::to_string(100000 + i);
         const std::string name = std::string(Words[i % 10]) + std::to_string(i);
         const std::string kind = Words[(i + 3) % 10];
         const std::string branch = std::string(Words[(i + 5) % 10]) + "分行";
         const std::string address = "No. " + std::to_string(i) + " Road";
-        for (const auto* t : {&number, &name, &kind, &branch, &address})
+        for (const auto* t : {&number, &name, &kind, &branch, &address}) {
             texts.push_back(*t);
+            size += t->size();
+        }
         outer.push_back(Variant::arrayOf({number, name, kind, Variant::arrayOf({branch, address}), i * 10}));
     }
     return Variant::arrayOf(std::move(outer), 1);
@@ -60,7 +63,7 @@ void BM_ToUIValue(benchmark::State& state)
     const Installation installation;
     const corvane::module::TCodeConverter converter;
     std::vector<std::string> texts;
-    const Variant value = conditionArray(int(state.range(0)), texts);
+    const Variant value = conditionArray(std::size_t(state.range(0)), texts);
     for (auto _ : state)
         benchmark::DoNotOptimize(converter.ToUIValue(value));
     state.SetItemsProcessed(state.iterations() * std::int64_t(texts.size()));
@@ -69,7 +72,7 @@ void BM_ToUIValue(benchmark::State& state)
 void BM_OpenCCDirect(benchmark::State& state)
 {
     std::vector<std::string> texts;
-    conditionArray(int(state.range(0)), texts);
+    conditionArray(std::size_t(state.range(0)), texts);
     const opencc_t converter = opencc_open(RUNTIME_DIR "/Kwlanguage/gb_to_big5.json");
     if (converter == reinterpret_cast<opencc_t>(-1)) {
         state.SkipWithError("OpenCC configuration not found");
@@ -88,6 +91,7 @@ void BM_OpenCCDirect(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_ToUIValue)->Arg(2000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OpenCCDirect)->Arg(2000)->Unit(benchmark::kMillisecond);
+// 1 MB of texts in the nested array.
+BENCHMARK(BM_ToUIValue)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenCCDirect)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

@@ -12,6 +12,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -249,6 +250,7 @@ private:
     Font m_font;
     bool m_parentFont = true;
     bool m_settingFont = false;
+    std::optional<Color> m_paletteTextColor; ///< the font colour applyFont last put in the palette
     Color m_color = Color(0x8000000F);
     bool m_parentColor = false;
     bool m_ctl3D = true;

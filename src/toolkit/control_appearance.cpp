@@ -156,14 +156,23 @@ void Control::applyFont()
 {
     if (!m_widget)
         return;
-    m_widget->setFont(m_font.toQFont());
-    QPalette palette = m_widget->palette();
+    // Setting a font or a palette tells every widget inside and costs a great deal; a
+    // control gets its font several times while its form loads, mostly the one it has.
+    const QFont font = m_font.toQFont();
+    if (!m_widget->testAttribute(Qt::WA_SetFont) || m_widget->font() != font)
+        m_widget->setFont(font);
+    // Every other change of the palette keeps its text roles, so they hold the colour
+    // put there last.
+    if (m_paletteTextColor == m_font.color())
+        return;
     const QColor text = toQColor(m_font.color());
+    QPalette palette = m_widget->palette();
     if (text.isValid()) {
         palette.setColor(QPalette::WindowText, text);
         palette.setColor(QPalette::Text, text);
         palette.setColor(QPalette::ButtonText, text);
     }
+    m_paletteTextColor = m_font.color();
     m_widget->setPalette(palette);
 }
 

@@ -135,3 +135,38 @@ TEST_F(LayoutTest, ControlsRenderOffscreen)
     EXPECT_EQ(image.pixelColor(5, 5), QColor(255, 0, 0)) << "filled with its Color";
     form->free();
 }
+
+// A control's font reaches its widget however often it is applied, and a control with a
+// font of its own keeps it, colour and all, inside a parent with another.
+TEST_F(LayoutTest, FontsAndTextColoursFollowTheParentUnlessTheirOwn)
+{
+    Form* form = Form::create<Form>();
+    auto* outer = panel(form, Align::None, 0, 0, 200, 100);
+    outer->font().setColor(Colors::Red);
+    outer->font().setName("Arial");
+    auto* follows = new Panel(form);
+    auto* own = new Panel(form);
+    auto* plain = new Panel(form); // the default font, not the parent's
+    plain->setParentFont(false);
+    own->font().setColor(Colors::Black);
+    own->font().setName("Courier");
+    for (Panel* p : {follows, own, plain})
+        p->setParent(outer);
+    const auto textColour = [](Control* c) { return c->widget()->palette().color(QPalette::Active, QPalette::WindowText); };
+    EXPECT_EQ(textColour(follows), toQColor(Colors::Red));
+    EXPECT_EQ(follows->widget()->font().family(), "Arial");
+    EXPECT_EQ(textColour(own), toQColor(Colors::Black)) << "its own colour, not the parent's";
+    EXPECT_EQ(own->widget()->font().family(), "Courier");
+    EXPECT_EQ(textColour(plain), toQColor(plain->font().color()));
+    EXPECT_EQ(plain->widget()->font().family(), "Tahoma") << "the default font";
+
+    // Back and forth: the last font and colour set are the ones shown.
+    outer->font().setColor(Colors::Blue);
+    outer->font().setColor(Colors::Red);
+    follows->setParentFont(false);
+    follows->font().setColor(Colors::Green);
+    follows->setParentFont(true);
+    EXPECT_EQ(textColour(follows), toQColor(Colors::Red));
+    EXPECT_EQ(textColour(own), toQColor(Colors::Black));
+    form->free();
+}

@@ -2,9 +2,6 @@
 
 #include "toolkit/bitmap.h"
 
-#include <QImage>
-
-#include <mutex>
 
 namespace corvane::module {
 
@@ -42,20 +39,25 @@ int BitmapLibrary::maxId() const
 
 bool BitmapLibrary::loadBitmap(toolkit::Bitmap& bitmap, int id) const
 {
-    ZvBitmap picture{0, 0, nullptr};
-    if (!m_loadBmp(&picture, id))
-        return false;
-    struct Release {
-        ZvFreeBmpFunction free;
-        ZvBitmap* picture;
-        ~Release() { free(picture); }
-    } release{m_freeBmp, &picture};
-    if (!picture.pixels || picture.width <= 0 || picture.height <= 0)
-        return false;
-    // The library's pixels are released on return: the bitmap gets a copy.
-    const QImage image(reinterpret_cast<const uchar*>(picture.pixels), picture.width, picture.height,
-                       qsizetype(picture.width) * 4, QImage::Format_RGB32);
-    bitmap.setImage(image.copy());
+    std::lock_guard lock(m_decodedMutex);
+    auto decoded = m_decoded.find(id);
+    if (decoded == m_decoded.end()) {
+        ZvBitmap picture{0, 0, nullptr};
+        if (!m_loadBmp(&picture, id))
+            return false;
+        struct Release {
+            ZvFreeBmpFunction free;
+            ZvBitmap* picture;
+            ~Release() { free(picture); }
+        } release{m_freeBmp, &picture};
+        if (!picture.pixels || picture.width <= 0 || picture.height <= 0)
+            return false;
+        // The library's pixels are released on return: the cache keeps a copy.
+        const QImage image(reinterpret_cast<const uchar*>(picture.pixels), picture.width, picture.height,
+                           qsizetype(picture.width) * 4, QImage::Format_RGB32);
+        decoded = m_decoded.emplace(id, image.copy()).first;
+    }
+    bitmap.setImage(decoded->second); // shared until either side changes it
     return true;
 }
 

@@ -3,7 +3,11 @@
 #include "libs/bitmaps/zovuze5_api.h"
 #include "platform/library.h"
 
+#include <QImage>
+
+#include <map>
 #include <memory>
+#include <mutex>
 #include <stdexcept>
 
 namespace corvane::toolkit {
@@ -28,7 +32,8 @@ public:
     /// The highest picture number (GetMaxBmpID).
     int maxId() const;
     /// Loads picture `id` into the bitmap, replacing its image (LoadBmp); false, the
-    /// bitmap unchanged, when the library has no such picture.
+    /// bitmap unchanged, when the library has no such picture. A picture is decoded once
+    /// and shared after: every form start shows the same few dozen.
     bool loadBitmap(toolkit::Bitmap& bitmap, int id) const;
 
     /// The library the controls use, loaded on first use (raises BitmapLibraryError
@@ -43,6 +48,8 @@ private:
     ZvGetMaxBmpIDFunction m_getMaxBmpId = nullptr;
     ZvLoadBmpFunction m_loadBmp = nullptr;
     ZvFreeBmpFunction m_freeBmp = nullptr;
+    mutable std::mutex m_decodedMutex;
+    mutable std::map<int, QImage> m_decoded;
 };
 
 } // namespace corvane::module

@@ -234,11 +234,21 @@ void TZuvListView::setCheckDuplicate(TCheckDuplicate check)
 
 bool TZuvListView::duplicates(const std::string& a, const std::string& b) const
 {
-    if (m_checkDuplicate == TCheckDuplicate::CaseInsensitive) {
-        const QLocale locale;
-        return locale.toUpper(QString::fromStdString(a)) == locale.toUpper(QString::fromStdString(b));
-    }
-    return a == b;
+    if (a == b)
+        return true;
+    if (m_checkDuplicate != TCheckDuplicate::CaseInsensitive)
+        return false;
+    // Texts of ASCII that differ in more than letter case differ in every locale's upper
+    // case too; only the rest needs the locale.
+    const auto ascii = [](const std::string& text) {
+        return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    };
+    const auto upper = [](char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; };
+    if (ascii(a) && ascii(b)
+        && !std::equal(a.begin(), a.end(), b.begin(), b.end(), [&](char x, char y) { return upper(x) == upper(y); }))
+        return false;
+    const QLocale locale;
+    return locale.toUpper(QString::fromStdString(a)) == locale.toUpper(QString::fromStdString(b));
 }
 
 void TZuvListView::RemoveDuplicates()
@@ -290,6 +300,9 @@ int TZuvListView::insertPosition(const std::vector<std::string>& row)
     const NewRow added{row};
     ListItems& rows = items();
     int low = 0, high = rows.count();
+    // A lookup answers in order: most rows belong after the last one.
+    if (high > 0 && compareCells(added, *rows.item(high - 1), m_sortColumn, m_sortAscending) >= 0)
+        return high;
     while (low < high) {
         const int mid = low + (high - low) / 2;
         if (compareCells(added, *rows.item(mid), m_sortColumn, m_sortAscending) < 0)
