@@ -116,7 +116,7 @@ MainWindow::MainWindow(ShellSession& session, bool modeless, QWidget* parent) : 
 
     // The manager's lookup windows and help are this window's.
     auto& context = session.manager().context();
-    m_dialogs = std::make_shared<QtLookupDialogs>(context.databases, this);
+    m_dialogs = std::make_shared<QtLookupDialogs>(context.databases, texts(), this);
     context.dialogs = m_dialogs;
     context.showHelp = [this](const std::string& subsystem, const std::string& topic) { showHelp(subsystem, topic); };
     resize(820, 560);
@@ -305,7 +305,7 @@ void MainWindow::showHelp(const std::string& subsystem, const std::string& topic
         return;
     }
     if (!m_help)
-        m_help = new HelpWindow(this);
+        m_help = new HelpWindow(texts(), this);
     m_help->showPage(*page);
     m_help->show();
     m_help->raise();
