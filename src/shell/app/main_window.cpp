@@ -175,7 +175,7 @@ bool MainWindow::runProgram(const ProgramEntry& program)
         }
         const bool modeless = m_modeless->isChecked();
         m_running = m_session.startProgram(program, [this, code](std::int32_t event) {
-            log(texts().text("MainEvent", "%1: 事件 %2").arg(code, qs(ProgramRunner::eventName(event))));
+            log(texts().text("MainEvent", "%1: 事件 %2").arg(code, qs(ProgramRunner::eventName(event, texts()))));
             // The form is going away inside the plug-in: finish once it is gone.
             if (event == EventDestroyed && m_running && m_runningModeless)
                 QTimer::singleShot(0, this, [this, code] { finishRun(code); });

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shell/texts/shell_texts.h"
+
 #include <string>
 
 namespace corvane::shell {
@@ -44,6 +46,7 @@ public:
 private:
     std::string m_address;
     int m_port = 0;
+    ShellTexts m_texts;
     bool m_remote = false;
     std::string m_token;
 };
