@@ -11,6 +11,7 @@
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
@@ -47,17 +48,22 @@ struct CodePageCase {
     const char* loginButton;
     const char* runButton;
     const char* nameColumn;
+    const char* refusal;
     const char* screenshot;
 };
 
 TEST(ShellTexts, LoginAndMainWindowFollowTheInterfaceCodePage)
 {
     const CodePageCase cases[] = {
-        {"936", "登录 Corvane 工作中心", "用户代号(&U):", "登录", "运行(&R)", "程序名称", nullptr},
-        {"950", "登錄 Corvane 工作中心", "用戶代號(&U):", "登錄", "運行(&R)", "程序名稱", "950"},
-        {"437", "Log in to Corvane Work Center", "&User code:", "Log in", "&Run", "Name", "437"},
+        {"936", "登录 Corvane 工作中心", "用户代号(&U):", "登录", "运行(&R)", "程序名称",
+         "登录失败：用户代号或密码不正确。", nullptr},
+        {"950", "登錄 Corvane 工作中心", "用戶代號(&U):", "登錄", "運行(&R)", "程序名稱",
+         "登錄失敗：用戶代號或密碼不正確。", "950"},
+        {"437", "Log in to Corvane Work Center", "&User code:", "Log in", "&Run", "Name",
+         "Login failed: The user code or the password is wrong.", "437"},
         // No language of its own: the simplified texts.
-        {"1252", "登录 Corvane 工作中心", "用户代号(&U):", "登录", "运行(&R)", "程序名称", nullptr},
+        {"1252", "登录 Corvane 工作中心", "用户代号(&U):", "登录", "运行(&R)", "程序名称",
+         "登录失败：用户代号或密码不正确。", nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.codePage);
@@ -66,7 +72,7 @@ TEST(ShellTexts, LoginAndMainWindowFollowTheInterfaceCodePage)
         const ShellEnvironment environment = installation.environment();
 
         ErpDatabases databases(environment.services.database);
-        LoginService service(databases);
+        LoginService service(databases, environment.texts);
         LoginDialog login(service, {"796", "", "DEMO", "DEMO"}, environment.texts);
         login.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&login));
@@ -74,6 +80,10 @@ TEST(ShellTexts, LoginAndMainWindowFollowTheInterfaceCodePage)
         EXPECT_EQ(labelOf(login, "user"), QString::fromUtf8(c.userLabel));
         EXPECT_EQ(login.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->text(),
                   QString::fromUtf8(c.loginButton));
+
+        login.passwordEdit()->setText("wrong");
+        EXPECT_FALSE(login.attempt());
+        EXPECT_EQ(login.errorText(), QString::fromUtf8(c.refusal));
 
         ShellSession session(environment, {"796", "DEMO", "DEMO"});
         MainWindow window(session, false);
