@@ -34,7 +34,9 @@ LoginOutcome LoginService::check(const LoginRequest& request)
     try {
         connection = &m_databases.get(request.database).connection();
     } catch (const std::exception&) {
-        outcome.message = m_texts.text("LoginNoDatabase", "数据库 “%1” 不存在或无法打开。").arg(qs(request.database.substr(0, 40))).toStdString();
+        outcome.message = m_texts.text("LoginNoDatabase", "数据库 “%1” 不存在或无法打开。")
+                              .arg(qs(request.database.substr(0, 40)))
+                              .toStdString();
         return outcome;
     }
     try {

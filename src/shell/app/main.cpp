@@ -31,7 +31,8 @@ int runInteractive(const ShellOptions& options)
     try {
         environment = ShellEnvironment::load(options);
     } catch (const std::exception& error) {
-        QMessageBox::critical(nullptr, environment.texts.text("ShellTitle", "Corvane 工作中心"), QString::fromStdString(error.what()));
+        QMessageBox::critical(nullptr, environment.texts.text("ShellTitle", "Corvane 工作中心"),
+                              QString::fromStdString(error.what()));
         return ExitBadInput;
     }
     LoginRequest defaults = environment.loginDefaults(options);
@@ -60,7 +61,8 @@ int runInteractive(const ShellOptions& options)
         if (const ProgramEntry* program = findProgram(session.programs(), options.program, options.edition))
             window.runProgram(*program);
         else
-            window.log(environment.texts.text("MainProgramNotAllowed", "用户不能运行程序 %1").arg(QString::fromStdString(options.program)));
+            window.log(environment.texts.text("MainProgramNotAllowed", "用户不能运行程序 %1")
+                           .arg(QString::fromStdString(options.program)));
     }
     const int exitCode = QApplication::exec();
     remote.close();

@@ -99,7 +99,8 @@ MainWindow::MainWindow(ShellSession& session, bool modeless, QWidget* parent) : 
     m_status = new QLabel(this);
     m_status->setObjectName("status");
     statusBar()->addWidget(m_status, 1);
-    m_status->setText(texts().text("MainLoggedIn", "已登录：%1，共 %2 个程序").arg(qs(login.user)).arg(session.programs().size()));
+    m_status->setText(
+        texts().text("MainLoggedIn", "已登录：%1，共 %2 个程序").arg(qs(login.user)).arg(session.programs().size()));
 
     connect(m_run, &QPushButton::clicked, this, [this] { runSelected(); });
     connect(m_jobMonitorButton, &QPushButton::clicked, this, [this] { openJobMonitor(); });
@@ -184,7 +185,11 @@ bool MainWindow::runProgram(const ProgramEntry& program)
         m_runningModeless = modeless;
         log(texts().text("MainLoaded", "%1: 已载入 %2").arg(code, qs(program.moduleFile)));
         const std::int32_t created = m_running->createForm(m_session.login(), winId(), ShellSession::hostExtra());
-        log(texts().text("MainCreated", "%1: CreateForm 返回 %2，版本 %3").arg(code).arg(created).arg(qs(m_running->version())));
+        log(texts()
+                .text("MainCreated", "%1: CreateForm 返回 %2，版本 %3")
+                .arg(code)
+                .arg(created)
+                .arg(qs(m_running->version())));
         if (created != 0 || !m_running->hasForm()) {
             finishRun(code);
             return false;

@@ -39,6 +39,12 @@ std::string ServerSession::serverKey() const
     return m_address + ":" + std::to_string(m_port);
 }
 
+std::string ServerSession::serverMessage(std::string_view key, const char* simplified, const std::string& server,
+                                         const char* reason) const
+{
+    return m_texts.text(key, simplified).arg(qs(server), QString::fromUtf8(reason)).toStdString();
+}
+
 ServerSessionOutcome ServerSession::open(const std::string& user, const std::string& password)
 {
     using appserver::ConnectionError;
@@ -64,22 +70,21 @@ ServerSessionOutcome ServerSession::open(const std::string& user, const std::str
                     .toStdString();
             break;
         case ConnectionError::Reason::Unreachable:
-            outcome.message = m_texts.text("ServerUnreachable", "无法连接应用服务器 %1（%2）。").arg(qs(server), qs(error.what())).toStdString();
+            outcome.message = serverMessage("ServerUnreachable", "无法连接应用服务器 %1（%2）。", server, error.what());
             break;
         case ConnectionError::Reason::Other:
-            outcome.message = m_texts.text("ServerLoginFailed", "无法登录应用服务器 %1：%2").arg(qs(server), qs(error.what())).toStdString();
+            outcome.message = serverMessage("ServerLoginFailed", "无法登录应用服务器 %1：%2", server, error.what());
             break;
         }
         return outcome;
     } catch (const std::exception& error) {
-        outcome.message = m_texts.text("ServerLoginFailed", "无法登录应用服务器 %1：%2").arg(qs(server), qs(error.what())).toStdString();
+        outcome.message = serverMessage("ServerLoginFailed", "无法登录应用服务器 %1：%2", server, error.what());
         return outcome;
     }
     try {
         appserver::SessionCredentials::write(appserver::SessionCredentials::defaultFile(), user, result.token, server);
     } catch (const std::exception& error) {
-        outcome.message =
-            m_texts.text("ServerSessionNotSaved", "无法保存应用服务器 %1 的会话：%2").arg(qs(server), qs(error.what())).toStdString();
+        outcome.message = serverMessage("ServerSessionNotSaved", "无法保存应用服务器 %1 的会话：%2", server, error.what());
         return outcome;
     }
     close();

@@ -63,7 +63,8 @@ DatePickerDialog::DatePickerDialog(bool rocCalendar, const std::string& baseDate
     m_year->setRange(rocCalendar ? std::max(1, FirstYear - RocOffset) : FirstYear,
                      rocCalendar ? LastYear - RocOffset : LastYear);
     // The year's wording around the number: "%1" stands for it.
-    const QString yearSpin = rocCalendar ? m_texts.text("DateRocYearSpin", "民国 %1 年") : m_texts.text("DateYearSpin", "%1 年");
+    const QString yearSpin =
+        rocCalendar ? m_texts.text("DateRocYearSpin", "民国 %1 年") : m_texts.text("DateYearSpin", "%1 年");
     const qsizetype number = yearSpin.indexOf("%1");
     m_year->setPrefix(number < 0 ? QString() : yearSpin.left(number));
     m_year->setSuffix(number < 0 ? QString() : yearSpin.mid(number + 2));
