@@ -12,13 +12,13 @@
 
 namespace corvane::shell {
 
-LoginDialog::LoginDialog(LoginService& service, const LoginRequest& defaults, QWidget* parent)
-    : QDialog(parent), m_service(service)
+LoginDialog::LoginDialog(LoginService& service, const LoginRequest& defaults, ShellTexts texts, QWidget* parent)
+    : QDialog(parent), m_service(service), m_texts(std::move(texts))
 {
     setObjectName("LoginDialog");
-    setWindowTitle("登录 Corvane 工作中心");
+    setWindowTitle(m_texts.text("LoginTitle", "登录 Corvane 工作中心"));
     auto* layout = new QVBoxLayout(this);
-    auto* title = new QLabel("<b>Corvane 工作中心</b><br>请输入您的用户代号与密码", this);
+    auto* title = new QLabel(m_texts.text("LoginHeading", "<b>Corvane 工作中心</b><br>请输入您的用户代号与密码"), this);
     layout->addWidget(title);
 
     auto* form = m_form = new QFormLayout;
@@ -32,18 +32,18 @@ LoginDialog::LoginDialog(LoginService& service, const LoginRequest& defaults, QW
     m_company = new QComboBox(this);
     m_company->setObjectName("company");
     m_company->setEditable(true);
-    form->addRow("用户代号(&U):", m_user);
-    form->addRow("密码(&P):", m_password);
-    form->addRow("数据库(&D):", m_database);
-    form->addRow("公司(&C):", m_company);
+    form->addRow(m_texts.text("LoginUser", "用户代号(&U):"), m_user);
+    form->addRow(m_texts.text("LoginPassword", "密码(&P):"), m_password);
+    form->addRow(m_texts.text("LoginDatabase", "数据库(&D):"), m_database);
+    form->addRow(m_texts.text("LoginCompany", "公司(&C):"), m_company);
     m_newPassword = new QLineEdit(this);
     m_newPassword->setObjectName("newPassword");
     m_newPassword->setEchoMode(QLineEdit::Password);
     m_confirmPassword = new QLineEdit(this);
     m_confirmPassword->setObjectName("confirmPassword");
     m_confirmPassword->setEchoMode(QLineEdit::Password);
-    form->addRow("新密码(&N):", m_newPassword);
-    form->addRow("确认新密码(&R):", m_confirmPassword);
+    form->addRow(m_texts.text("LoginNewPassword", "新密码(&N):"), m_newPassword);
+    form->addRow(m_texts.text("LoginConfirmPassword", "确认新密码(&R):"), m_confirmPassword);
     layout->addLayout(form);
     askForNewPassword(false);
 
@@ -55,9 +55,9 @@ LoginDialog::LoginDialog(LoginService& service, const LoginRequest& defaults, QW
     layout->addWidget(m_error);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->button(QDialogButtonBox::Ok)->setText("登录");
+    buttons->button(QDialogButtonBox::Ok)->setText(m_texts.text("LoginOk", "登录"));
     buttons->button(QDialogButtonBox::Ok)->setDefault(true);
-    buttons->button(QDialogButtonBox::Cancel)->setText("取消");
+    buttons->button(QDialogButtonBox::Cancel)->setText(m_texts.text("Cancel", "取消"));
     layout->addWidget(buttons);
     connect(buttons, &QDialogButtonBox::accepted, this, [this] { attempt(); });
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
@@ -112,7 +112,7 @@ void LoginDialog::askForNewPassword(bool ask)
 
 void LoginDialog::refuse(const std::string& message, bool keepPassword)
 {
-    m_error->setText(QString::fromStdString("登录失败：" + message));
+    m_error->setText(m_texts.text("LoginRefused", "登录失败：%1").arg(QString::fromStdString(message)));
     m_error->show();
     if (!keepPassword)
         m_password->clear();
@@ -127,7 +127,7 @@ bool LoginDialog::attempt()
         if (chosen != m_confirmPassword->text().toStdString()) {
             m_newPassword->clear();
             m_confirmPassword->clear();
-            refuse("两次输入的新密码不一致。", true);
+            refuse(m_texts.text("LoginPasswordsDiffer", "两次输入的新密码不一致。").toStdString(), true);
             return false;
         }
         m_outcome = m_service.changePassword(entered, chosen);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "shell/app/login_service.h"
+#include "shell/texts/shell_texts.h"
 
 #include <QDialog>
 
@@ -23,7 +24,8 @@ class ServerSession;
 class LoginDialog : public QDialog {
     Q_OBJECT
 public:
-    LoginDialog(LoginService& service, const LoginRequest& defaults, QWidget* parent = nullptr);
+    /// The texts are the interface language's; without them the dialog is in simplified Chinese.
+    LoginDialog(LoginService& service, const LoginRequest& defaults, ShellTexts texts = {}, QWidget* parent = nullptr);
 
     /// Checks what is entered; true (and the dialog accepted) when the login is accepted.
     bool attempt();
@@ -48,6 +50,7 @@ private:
     void refuse(const std::string& message, bool keepPassword);
 
     LoginService& m_service;
+    ShellTexts m_texts;
     QLineEdit* m_user = nullptr;
     QLineEdit* m_password = nullptr;
     QComboBox* m_company = nullptr;

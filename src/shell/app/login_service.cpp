@@ -10,45 +10,58 @@
 
 namespace corvane::shell {
 
+namespace {
+
+QString qs(const std::string& text)
+{
+    return QString::fromStdString(text);
+}
+
+} // namespace
+
 LoginOutcome LoginService::check(const LoginRequest& request)
 {
     LoginOutcome outcome;
     if (request.user.empty()) {
-        outcome.message = "请输入用户代号。";
+        outcome.message = m_texts.text("LoginNoUser", "请输入用户代号。").toStdString();
         return outcome;
     }
     if (request.database.empty() || request.company.empty()) {
-        outcome.message = "请输入公司代号和数据库名称。";
+        outcome.message = m_texts.text("LoginNoCompany", "请输入公司代号和数据库名称。").toStdString();
         return outcome;
     }
     erpdb::Connection* connection = nullptr;
     try {
         connection = &m_databases.get(request.database).connection();
     } catch (const std::exception&) {
-        outcome.message = "数据库 “" + request.database.substr(0, 40) + "” 不存在或无法打开。";
+        outcome.message = m_texts.text("LoginNoDatabase", "数据库 “%1” 不存在或无法打开。")
+                              .arg(qs(request.database.substr(0, 40)))
+                              .toStdString();
         return outcome;
     }
     try {
         const auto stored = erpdb::activeUserPassword(*connection, request.user);
         if (!stored || !erpdb::verifyPassword(request.password, stored->hash)) {
-            outcome.message = "用户代号或密码不正确。";
+            outcome.message = m_texts.text("LoginWrongPassword", "用户代号或密码不正确。").toStdString();
             return outcome;
         }
         if (stored->mustChange) {
             outcome.mustChangePassword = true;
-            outcome.message = "密码由管理员设置，须先更改：请输入新密码并确认。";
+            outcome.message = m_texts.text("LoginMustChange", "密码由管理员设置，须先更改：请输入新密码并确认。").toStdString();
             return outcome;
         }
         const auto company = connection->query("SELECT name FROM companies WHERE company_id = $1", {request.company});
         if (company.empty()) {
-            outcome.message = "公司 “" + request.company.substr(0, 40) + "” 不在数据库 “" + request.database + "” 中。";
+            outcome.message = m_texts.text("LoginNoCompanyInDatabase", "公司 “%1” 不在数据库 “%2” 中。")
+                                  .arg(qs(request.company.substr(0, 40)), qs(request.database))
+                                  .toStdString();
             return outcome;
         }
         const auto user = connection->query("SELECT name FROM users WHERE user_id = $1", {request.user});
         outcome.companyName = company.text(0, 0);
         outcome.userName = user.empty() ? request.user : user.text(0, 0);
     } catch (const erpdb::DbError& error) {
-        outcome.message = std::string("数据库出错：") + error.what();
+        outcome.message = m_texts.text("LoginDatabaseError", "数据库出错：%1").arg(qs(error.what())).toStdString();
         return outcome;
     }
     outcome.accepted = true;
@@ -59,14 +72,14 @@ LoginOutcome LoginService::changePassword(const LoginRequest& request, const std
 {
     LoginOutcome outcome;
     if (newPassword.empty() || newPassword == request.password || newPassword == request.user) {
-        outcome.message = "新密码不能为空，也不能与原密码或用户代号相同。";
+        outcome.message = m_texts.text("LoginBadNewPassword", "新密码不能为空，也不能与原密码或用户代号相同。").toStdString();
         return outcome;
     }
     try {
         erpdb::Connection& connection = m_databases.get(request.database).connection();
         const auto stored = erpdb::activeUserPassword(connection, request.user);
         if (!stored || !erpdb::verifyPassword(request.password, stored->hash)) {
-            outcome.message = "用户代号或密码不正确。";
+            outcome.message = m_texts.text("LoginWrongPassword", "用户代号或密码不正确。").toStdString();
             return outcome;
         }
         erpdb::Transaction transaction(connection);
@@ -74,7 +87,7 @@ LoginOutcome LoginService::changePassword(const LoginRequest& request, const std
                                erpdb::PasswordSetBy::User);
         transaction.commit();
     } catch (const std::exception& error) {
-        outcome.message = std::string("无法更改密码：") + error.what();
+        outcome.message = m_texts.text("LoginCannotChange", "无法更改密码：%1").arg(qs(error.what())).toStdString();
         return outcome;
     }
     outcome.accepted = true;

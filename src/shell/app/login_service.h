@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shell/texts/shell_texts.h"
+
 #include <string>
 #include <utility>
 #include <vector>
@@ -34,7 +36,11 @@ struct LoginOutcome {
 /// whether the user or the password was wrong.
 class LoginService {
 public:
-    explicit LoginService(ErpDatabases& databases) : m_databases(databases) {}
+    /// The refusals are worded in the texts' language (simplified Chinese without them).
+    explicit LoginService(ErpDatabases& databases, ShellTexts texts = {})
+        : m_databases(databases), m_texts(std::move(texts))
+    {
+    }
 
     LoginOutcome check(const LoginRequest& request);
     /// Replaces the user's password (checked again, as in check) by one the user chose;
@@ -45,6 +51,7 @@ public:
 
 private:
     ErpDatabases& m_databases;
+    ShellTexts m_texts;
 };
 
 } // namespace corvane::shell

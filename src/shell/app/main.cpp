@@ -31,13 +31,14 @@ int runInteractive(const ShellOptions& options)
     try {
         environment = ShellEnvironment::load(options);
     } catch (const std::exception& error) {
-        QMessageBox::critical(nullptr, "Corvane 工作中心", QString::fromStdString(error.what()));
+        QMessageBox::critical(nullptr, environment.texts.text("ShellTitle", "Corvane 工作中心"),
+                              QString::fromStdString(error.what()));
         return ExitBadInput;
     }
     LoginRequest defaults = environment.loginDefaults(options);
     ErpDatabases databases(environment.services.database);
-    LoginService service(databases);
-    LoginDialog login(service, defaults);
+    LoginService service(databases, environment.texts);
+    LoginDialog login(service, defaults, environment.texts);
     ServerSession remote(environment);
     login.setServerSession(&remote);
     bool loggedIn = false;
@@ -60,7 +61,8 @@ int runInteractive(const ShellOptions& options)
         if (const ProgramEntry* program = findProgram(session.programs(), options.program, options.edition))
             window.runProgram(*program);
         else
-            window.log(QString::fromStdString("用户不能运行程序 " + options.program));
+            window.log(environment.texts.text("MainProgramNotAllowed", "用户不能运行程序 %1")
+                           .arg(QString::fromStdString(options.program)));
     }
     const int exitCode = QApplication::exec();
     remote.close();

@@ -38,19 +38,21 @@ MainWindow::MainWindow(ShellSession& session, bool modeless, QWidget* parent) : 
 {
     setObjectName("MainWindow");
     const auto& login = session.login();
-    setWindowTitle(qs("Corvane 工作中心 - 用户 " + login.user + " - 公司 " + login.company + " - 数据库 "
-                      + login.database));
+    setWindowTitle(texts().text("MainTitle", "Corvane 工作中心 - 用户 %1 - 公司 %2 - 数据库 %3")
+                       .arg(qs(login.user), qs(login.company), qs(login.database)));
 
     auto* central = new QWidget(this);
     auto* layout = new QVBoxLayout(central);
-    auto* heading = new QLabel("<b>可以运行的程序</b>", central);
+    auto* heading = new QLabel(texts().text("MainHeading", "<b>可以运行的程序</b>"), central);
     layout->addWidget(heading);
 
     auto* splitter = new QSplitter(Qt::Vertical, central);
     m_programs = new QTreeWidget(splitter);
     m_programs->setObjectName("programs");
     m_programs->setRootIsDecorated(false);
-    m_programs->setHeaderLabels({"程序代号", "程序名称", "版次", "子系统", "版本", "模块文件"});
+    m_programs->setHeaderLabels({texts().text("ProgramCode", "程序代号"), texts().text("ProgramName", "程序名称"),
+                                 texts().text("ProgramEdition", "版次"), texts().text("ProgramSubsystem", "子系统"),
+                                 texts().text("ProgramVersion", "版本"), texts().text("ProgramModule", "模块文件")});
     m_programs->setAlternatingRowColors(true);
     for (const auto& program : session.programs()) {
         auto* item = new QTreeWidgetItem(m_programs, {qs(program.code), qs(program.name), qs(program.edition),
@@ -67,27 +69,27 @@ MainWindow::MainWindow(ShellSession& session, bool modeless, QWidget* parent) : 
     m_log = new QPlainTextEdit(splitter);
     m_log->setObjectName("log");
     m_log->setReadOnly(true);
-    m_log->setPlaceholderText("窗体的事件与结果记录在这里");
+    m_log->setPlaceholderText(texts().text("MainLogPlaceholder", "窗体的事件与结果记录在这里"));
     splitter->setStretchFactor(0, 3);
     splitter->setStretchFactor(1, 2);
     layout->addWidget(splitter, 1);
 
     auto* buttons = new QHBoxLayout;
-    m_run = new QPushButton("运行(&R)", central);
+    m_run = new QPushButton(texts().text("MainRun", "运行(&R)"), central);
     m_run->setObjectName("run");
     m_run->setDefault(true);
-    m_modeless = new QCheckBox("非模态运行(&M)", central);
+    m_modeless = new QCheckBox(texts().text("MainModeless", "非模态运行(&M)"), central);
     m_modeless->setObjectName("modeless");
     m_modeless->setChecked(modeless);
-    auto* help = new QPushButton("帮助(&H)", central);
+    auto* help = new QPushButton(texts().text("MainHelp", "帮助(&H)"), central);
     help->setObjectName("help");
-    m_jobMonitorButton = new QPushButton("作业监控(&J)", central);
+    m_jobMonitorButton = new QPushButton(texts().text("MainJobMonitor", "作业监控(&J)"), central);
     m_jobMonitorButton->setObjectName("jobMonitor");
     buttons->addWidget(m_run);
     buttons->addWidget(m_modeless);
     buttons->addStretch(1);
     buttons->addWidget(m_jobMonitorButton);
-    m_noticesButton = new QPushButton("通知(&N)", central);
+    m_noticesButton = new QPushButton(texts().text("MainNotices", "通知(&N)"), central);
     m_noticesButton->setObjectName("notices");
     buttons->addWidget(m_noticesButton);
     buttons->addWidget(help);
@@ -97,7 +99,8 @@ MainWindow::MainWindow(ShellSession& session, bool modeless, QWidget* parent) : 
     m_status = new QLabel(this);
     m_status->setObjectName("status");
     statusBar()->addWidget(m_status, 1);
-    m_status->setText(QString("已登录：%1，共 %2 个程序").arg(qs(login.user)).arg(session.programs().size()));
+    m_status->setText(
+        texts().text("MainLoggedIn", "已登录：%1，共 %2 个程序").arg(qs(login.user)).arg(session.programs().size()));
 
     connect(m_run, &QPushButton::clicked, this, [this] { runSelected(); });
     connect(m_jobMonitorButton, &QPushButton::clicked, this, [this] { openJobMonitor(); });
@@ -114,7 +117,7 @@ MainWindow::MainWindow(ShellSession& session, bool modeless, QWidget* parent) : 
 
     // The manager's lookup windows and help are this window's.
     auto& context = session.manager().context();
-    m_dialogs = std::make_shared<QtLookupDialogs>(context.databases, this);
+    m_dialogs = std::make_shared<QtLookupDialogs>(context.databases, texts(), this);
     context.dialogs = m_dialogs;
     context.showHelp = [this](const std::string& subsystem, const std::string& topic) { showHelp(subsystem, topic); };
     resize(820, 560);
@@ -148,7 +151,7 @@ bool MainWindow::runSelected()
 {
     const ProgramEntry* program = selectedProgram();
     if (!program) {
-        m_status->setText("请先选择一个程序");
+        m_status->setText(texts().text("MainSelectProgram", "请先选择一个程序"));
         return false;
     }
     return runProgram(*program);
@@ -160,48 +163,57 @@ bool MainWindow::runProgram(const ProgramEntry& program)
     const QString code = qs(program.edition.empty() ? program.code : program.code + " " + program.edition);
     try {
         if (m_running && m_runningCode != code) {
-            m_status->setText(QString("%1 正在运行，请先关闭它再运行 %2").arg(m_runningCode, code));
+            m_status->setText(texts().text("MainStillRunning", "%1 正在运行，请先关闭它再运行 %2").arg(m_runningCode, code));
             return false;
         }
         if (m_running) {
             // A second CreateForm on the open form creates nothing; the form comes forward.
             const std::int32_t again = m_running->createForm(m_session.login(), winId(), ShellSession::hostExtra());
-            log(QString("%1: 窗体已打开，CreateForm 返回 %2").arg(m_runningCode).arg(again));
+            log(texts().text("MainFormOpen", "%1: 窗体已打开，CreateForm 返回 %2").arg(m_runningCode).arg(again));
             if (m_running->hasForm())
                 m_running->showModeless();
             return true;
         }
         const bool modeless = m_modeless->isChecked();
         m_running = m_session.startProgram(program, [this, code](std::int32_t event) {
-            log(QString("%1: 事件 %2").arg(code, qs(ProgramRunner::eventName(event))));
+            log(texts().text("MainEvent", "%1: 事件 %2").arg(code, qs(ProgramRunner::eventName(event, texts()))));
             // The form is going away inside the plug-in: finish once it is gone.
             if (event == EventDestroyed && m_running && m_runningModeless)
                 QTimer::singleShot(0, this, [this, code] { finishRun(code); });
         });
         m_runningCode = code;
         m_runningModeless = modeless;
-        log(QString("%1: 已载入 %2").arg(code, qs(program.moduleFile)));
+        log(texts().text("MainLoaded", "%1: 已载入 %2").arg(code, qs(program.moduleFile)));
         const std::int32_t created = m_running->createForm(m_session.login(), winId(), ShellSession::hostExtra());
-        log(QString("%1: CreateForm 返回 %2，版本 %3").arg(code).arg(created).arg(qs(m_running->version())));
+        log(texts()
+                .text("MainCreated", "%1: CreateForm 返回 %2，版本 %3")
+                .arg(code)
+                .arg(created)
+                .arg(qs(m_running->version())));
         if (created != 0 || !m_running->hasForm()) {
             finishRun(code);
             return false;
         }
         if (modeless) {
             m_running->showModeless();
-            m_status->setText(code + " 正在运行（非模态）");
+            m_status->setText(texts().text("MainRunningModeless", "%1 正在运行（非模态）").arg(code));
             return true;
         }
         const std::int32_t modal = m_running->showModal();
-        log(QString("%1: ShowFormModal 返回 %2").arg(code).arg(modal));
+        log(texts().text("MainShownModal", "%1: ShowFormModal 返回 %2").arg(code).arg(modal));
         finishRun(code);
         return true;
     } catch (const std::exception& error) {
         log(code + ": " + qs(error.what()));
-        m_status->setText(code + " 无法运行：" + qs(error.what()));
+        m_status->setText(texts().text("MainCannotRun", "%1 无法运行：%2").arg(code, qs(error.what())));
         m_running.reset();
         return false;
     }
+}
+
+const ShellTexts& MainWindow::texts() const
+{
+    return m_session.environment().texts;
 }
 
 void MainWindow::finishRun(const QString& program)
@@ -214,10 +226,10 @@ void MainWindow::finishRun(const QString& program)
         m_lastResultCode = m_running->resultCode();
         m_lastResultValue = m_running->resultValue().isBlank() ? std::string() : m_running->resultValue().toText();
         const QString value = qs(m_lastResultValue);
-        const QString line = QString("%1: 结果代码 %2，结果值 %3")
+        const QString line = texts().text("MainResult", "%1: 结果代码 %2，结果值 %3")
                                  .arg(program)
                                  .arg(m_running->resultCode())
-                                 .arg(value.isEmpty() ? QString("（无）") : value);
+                                 .arg(value.isEmpty() ? texts().text("MainNoValue", "（无）") : value);
         log(line);
         m_status->setText(line);
     } catch (const std::exception& error) {
@@ -239,10 +251,11 @@ void MainWindow::checkNotices()
     try {
         unread = ServerNoticeSource(serverLink(), m_session.login().user).notices(true).size();
     } catch (const std::exception& error) {
-        m_noticesButton->setToolTip(qs(std::string("无法读取通知：") + error.what()));
+        m_noticesButton->setToolTip(texts().text("MainNoticesUnreadable", "无法读取通知：%1").arg(qs(error.what())));
         return;
     }
-    m_noticesButton->setText(unread ? QString("通知 %1 条新(&N)").arg(unread) : QString("通知(&N)"));
+    m_noticesButton->setText(unread ? texts().text("MainNoticesNew", "通知 %1 条新(&N)").arg(unread)
+                                    : texts().text("MainNotices", "通知(&N)"));
     m_noticesButton->setToolTip(QString());
     QFont font = m_noticesButton->font();
     font.setBold(unread > 0);
@@ -256,12 +269,12 @@ NoticesWindow* MainWindow::openNotices()
         try {
             link = serverLink();
         } catch (const std::exception& error) {
-            log(qs(std::string("通知：") + error.what()));
-            m_status->setText(qs(std::string("无法打开通知：") + error.what()));
+            log(texts().text("MainNoticesFailed", "通知：%1").arg(qs(error.what())));
+            m_status->setText(texts().text("MainNoticesCannotOpen", "无法打开通知：%1").arg(qs(error.what())));
             return nullptr;
         }
         m_notices = new NoticesWindow(std::make_shared<ServerNoticeSource>(link, m_session.login().user),
-                                      m_session.environment().uiCodePage == "437", this);
+                                      m_session.environment().texts, this);
         connect(m_notices, &NoticesWindow::noticesRead, this, [this] { checkNotices(); });
     }
     m_notices->show();
@@ -277,11 +290,11 @@ JobMonitorWindow* MainWindow::openJobMonitor()
         try {
             source = std::make_unique<ServerJobSource>(serverLink(), m_session.login().user);
         } catch (const std::exception& error) {
-            log(qs(std::string("作业监控：") + error.what()));
-            m_status->setText(qs(std::string("无法打开作业监控：") + error.what()));
+            log(texts().text("MainJobMonitorFailed", "作业监控：%1").arg(qs(error.what())));
+            m_status->setText(texts().text("MainJobMonitorCannotOpen", "无法打开作业监控：%1").arg(qs(error.what())));
             return nullptr;
         }
-        m_jobMonitor = new JobMonitorWindow(std::move(source), m_session.environment().uiCodePage == "437", this);
+        m_jobMonitor = new JobMonitorWindow(std::move(source), m_session.environment().texts, this);
     }
     m_jobMonitor->show();
     m_jobMonitor->raise();
@@ -293,15 +306,15 @@ void MainWindow::showHelp(const std::string& subsystem, const std::string& topic
 {
     const auto page = helpPage(m_session.environment().helpFolder, subsystem, topic);
     if (!page) {
-        log(qs("没有帮助主题 " + subsystem + " " + topic));
+        log(texts().text("MainNoHelp", "没有帮助主题 %1 %2").arg(qs(subsystem), qs(topic)));
         return;
     }
     if (!m_help)
-        m_help = new HelpWindow(this);
+        m_help = new HelpWindow(texts(), this);
     m_help->showPage(*page);
     m_help->show();
     m_help->raise();
-    log(qs("帮助：" + page->string()));
+    log(texts().text("MainHelpPage", "帮助：%1").arg(qs(page->string())));
 }
 
 } // namespace corvane::shell

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "shell/app/program_runner.h"
+#include "shell/texts/shell_texts.h"
 
 #include <QMainWindow>
 
@@ -62,6 +63,7 @@ private:
     void finishRun(const QString& program);
     void showHelp(const std::string& subsystem, const std::string& topic);
     const ProgramEntry* selectedProgram() const;
+    const ShellTexts& texts() const;
 
     ShellSession& m_session;
     QTreeWidget* m_programs = nullptr;

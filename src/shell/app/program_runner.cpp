@@ -114,16 +114,18 @@ std::string ProgramRunner::version()
     return QString::fromStdU16String(text).toStdString();
 }
 
-std::string ProgramRunner::eventName(std::int32_t code)
+std::string ProgramRunner::eventName(std::int32_t code, const ShellTexts& texts)
 {
+    QString name;
     switch (code) {
-    case EventCreated: return "256 窗体已建立";
-    case EventShown: return "272 窗体已显示";
-    case EventHidden: return "288 窗体已隐藏";
-    case EventDestroyed: return "304 窗体已释放";
-    case EventSignal: return "320 信号";
+    case EventCreated: name = texts.text("EventCreated", "窗体已建立"); break;
+    case EventShown: name = texts.text("EventShown", "窗体已显示"); break;
+    case EventHidden: name = texts.text("EventHidden", "窗体已隐藏"); break;
+    case EventDestroyed: name = texts.text("EventDestroyed", "窗体已释放"); break;
+    case EventSignal: name = texts.text("EventSignal", "信号"); break;
     default: return std::to_string(code);
     }
+    return std::to_string(code) + " " + name.toStdString();
 }
 
 } // namespace corvane::shell

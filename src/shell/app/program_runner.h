@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shell/texts/shell_texts.h"
+
 #include <corvane/controller.h>
 #include <corvane/variant.h>
 
@@ -57,7 +59,7 @@ public:
     TDLLBaseController& controller() { return *m_controller; }
 
     /// "256 created", "304 destroyed", ... for logs.
-    static std::string eventName(std::int32_t code);
+    static std::string eventName(std::int32_t code, const ShellTexts& texts = {});
 
 private:
     static void onEvent(void* data, std::int32_t code, TDLLBaseController* sender);

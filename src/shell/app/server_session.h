@@ -1,6 +1,9 @@
 #pragma once
 
+#include "shell/texts/shell_texts.h"
+
 #include <string>
+#include <string_view>
 
 namespace corvane::shell {
 
@@ -42,8 +45,13 @@ public:
     void close();
 
 private:
+    /// A message about the server in the texts' language: %1 the server, %2 the reason.
+    std::string serverMessage(std::string_view key, const char* simplified, const std::string& server,
+                              const char* reason) const;
+
     std::string m_address;
     int m_port = 0;
+    ShellTexts m_texts;
     bool m_remote = false;
     std::string m_token;
 };

@@ -33,6 +33,14 @@ std::filesystem::path defaultHelpFolder(const std::filesystem::path& clientPath)
     return clientPath / "help";
 }
 
+// The folders of language files, as the plug-in has them: the client installation's,
+// then installed data, then the built tree's (a build run from its tree).
+std::vector<std::filesystem::path> languageFolders(const std::filesystem::path& clientPath)
+{
+    return {clientPath.empty() ? std::filesystem::path() : clientPath / "MultiLanguage",
+            std::filesystem::path(CORVANE_INSTALL_LANGUAGE_DIR), std::filesystem::path(CORVANE_BUILD_LANGUAGE_DIR)};
+}
+
 } // namespace
 
 LoginRequest ShellEnvironment::loginDefaults(const ShellOptions& options) const
@@ -59,6 +67,7 @@ ShellEnvironment ShellEnvironment::load(const ShellOptions& options)
     environment.clientPath = client.ClientPath;
     environment.serverPath = server.ServerPath;
     environment.uiCodePage = client.UICodePage;
+    environment.texts = ShellTexts::forCodePage(environment.uiCodePage, languageFolders(environment.clientPath));
     environment.runJobs = client.RunJobs;
     try {
         environment.services = ServicesConfig::fromServerSettings(environment.serverPath, client.UICodePage);

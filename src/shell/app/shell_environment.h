@@ -2,6 +2,7 @@
 
 #include "shell/app/login_service.h"
 #include "shell/services/services_config.h"
+#include "shell/texts/shell_texts.h"
 
 #include <filesystem>
 #include <stdexcept>
@@ -25,6 +26,8 @@ struct ShellEnvironment {
     std::filesystem::path clientPath;
     std::filesystem::path serverPath;
     std::string uiCodePage;
+    /// The shell's own words in the language of uiCodePage.
+    ShellTexts texts;
     ServicesConfig services;
     /// Section "Application Server", key "Database" of CorvaneS.ini; "" when unset.
     std::string defaultDatabase;

@@ -24,10 +24,13 @@ ShellSession::ShellSession(ShellEnvironment environment, LoginParams login)
     if (m_environment.runJobs && m_environment.appServerInProcess) {
         try {
             m_jobRunner = createObject(JobRunnerClassName);
-            m_jobRunnerNote = std::string("作业由本程序执行（") + JobRunnerClassName + "）";
+            m_jobRunnerNote =
+                m_environment.texts.text("JobsRunHere", "作业由本程序执行（%1）").arg(JobRunnerClassName).toStdString();
         } catch (const std::exception& error) {
             // The shell works on without it; the jobs wait for a server that runs them.
-            m_jobRunnerNote = std::string("无法建立 ") + JobRunnerClassName + "，作业不在本程序执行：" + error.what();
+            m_jobRunnerNote = m_environment.texts.text("JobsNotRunHere", "无法建立 %1，作业不在本程序执行：%2")
+                                 .arg(JobRunnerClassName, QString::fromStdString(error.what()))
+                                 .toStdString();
         }
     }
 }

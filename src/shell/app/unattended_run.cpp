@@ -109,8 +109,8 @@ int runUnattended(const ShellOptions& options, std::ostream& out, std::ostream& 
         }
         LoginRequest defaults = environment.loginDefaults(options);
         ErpDatabases databases(environment.services.database);
-        LoginService service(databases);
-        LoginDialog login(service, defaults);
+        LoginService service(databases, environment.texts);
+        LoginDialog login(service, defaults, environment.texts);
         ServerSession remote(environment);
         login.setServerSession(&remote);
         login.passwordEdit()->setText(QString::fromStdString(readPasswordFile(*options.passwordFile)));

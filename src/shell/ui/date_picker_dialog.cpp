@@ -29,9 +29,10 @@ constexpr int LastYear = 9999;
 
 } // namespace
 
-QString DatePickerDialog::yearText(int gregorianYear, bool roc)
+QString DatePickerDialog::yearText(int gregorianYear) const
 {
-    return roc ? QString("民国%1年").arg(gregorianYear - RocOffset) : QString("%1年").arg(gregorianYear);
+    return m_roc ? m_texts.text("DateRocYear", "民国%1年").arg(gregorianYear - RocOffset)
+                 : m_texts.text("DateYear", "%1年").arg(gregorianYear);
 }
 
 QDate DatePickerDialog::parseDateText(const std::string& text)
@@ -42,11 +43,11 @@ QDate DatePickerDialog::parseDateText(const std::string& text)
     return date.isValid() && date.year() >= FirstYear ? date : QDate();
 }
 
-DatePickerDialog::DatePickerDialog(bool rocCalendar, const std::string& baseDate, QWidget* parent)
-    : QDialog(parent), m_roc(rocCalendar)
+DatePickerDialog::DatePickerDialog(bool rocCalendar, const std::string& baseDate, ShellTexts texts, QWidget* parent)
+    : QDialog(parent), m_roc(rocCalendar), m_texts(std::move(texts))
 {
     setObjectName("DatePickerDialog");
-    setWindowTitle(rocCalendar ? "选择日期（民国纪年）" : "选择日期");
+    setWindowTitle(rocCalendar ? m_texts.text("DateRocTitle", "选择日期（民国纪年）") : m_texts.text("DateTitle", "选择日期"));
     auto* layout = new QVBoxLayout(this);
 
     auto* bar = new QHBoxLayout;
@@ -61,12 +62,16 @@ DatePickerDialog::DatePickerDialog(bool rocCalendar, const std::string& baseDate
     // The box holds the year as the company writes it.
     m_year->setRange(rocCalendar ? std::max(1, FirstYear - RocOffset) : FirstYear,
                      rocCalendar ? LastYear - RocOffset : LastYear);
-    m_year->setPrefix(rocCalendar ? "民国 " : "");
-    m_year->setSuffix(" 年");
+    // The year's wording around the number: "%1" stands for it.
+    const QString yearSpin =
+        rocCalendar ? m_texts.text("DateRocYearSpin", "民国 %1 年") : m_texts.text("DateYearSpin", "%1 年");
+    const qsizetype number = yearSpin.indexOf("%1");
+    m_year->setPrefix(number < 0 ? QString() : yearSpin.left(number));
+    m_year->setSuffix(number < 0 ? QString() : yearSpin.mid(number + 2));
     m_month = new QComboBox(this);
     m_month->setObjectName("month");
     for (int month = 1; month <= 12; ++month)
-        m_month->addItem(QString("%1 月").arg(month));
+        m_month->addItem(m_texts.text("DateMonth", "%1 月").arg(month));
     bar->addWidget(previous);
     bar->addStretch(1);
     bar->addWidget(m_year);
@@ -92,8 +97,8 @@ DatePickerDialog::DatePickerDialog(bool rocCalendar, const std::string& baseDate
     m_chosen->setAlignment(Qt::AlignCenter);
     layout->addWidget(m_chosen);
 
-    auto* buttons = okCancelButtons(*this);
-    auto* today = buttons->addButton("今天", QDialogButtonBox::ResetRole);
+    auto* buttons = okCancelButtons(*this, m_texts);
+    auto* today = buttons->addButton(m_texts.text("DateToday", "今天"), QDialogButtonBox::ResetRole);
     layout->addWidget(buttons);
 
     connect(today, &QPushButton::clicked, this, [this] { setDate(QDate::currentDate()); });
@@ -144,7 +149,8 @@ std::string DatePickerDialog::dateText() const
 void DatePickerDialog::updateChosen()
 {
     const QDate chosen = date();
-    m_chosen->setText(QString("%1%2月%3日").arg(yearText(chosen.year(), m_roc)).arg(chosen.month()).arg(chosen.day()));
+    m_chosen->setText(
+        m_texts.text("DateChosen", "%1%2月%3日").arg(yearText(chosen.year())).arg(chosen.month()).arg(chosen.day()));
     {
         const QSignalBlocker yearBlock(m_year);
         const QSignalBlocker monthBlock(m_month);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shell/texts/shell_texts.h"
+
 #include <QDate>
 #include <QDialog>
 
@@ -19,7 +21,7 @@ class DatePickerDialog : public QDialog {
     Q_OBJECT
 public:
     /// `baseDate`: "YYYYMMDD" to start on; any other text starts on today.
-    DatePickerDialog(bool rocCalendar, const std::string& baseDate, QWidget* parent = nullptr);
+    DatePickerDialog(bool rocCalendar, const std::string& baseDate, ShellTexts texts = {}, QWidget* parent = nullptr);
 
     QDate date() const;
     void setDate(const QDate& date);
@@ -28,7 +30,7 @@ public:
     bool rocCalendar() const { return m_roc; }
 
     /// The year as the bar shows it: "民国115年" or "2026年".
-    static QString yearText(int gregorianYear, bool roc);
+    QString yearText(int gregorianYear) const;
     /// "YYYYMMDD" as a date; an invalid date for anything else.
     static QDate parseDateText(const std::string& text);
 
@@ -40,6 +42,7 @@ private:
     void updateChosen();
 
     bool m_roc;
+    ShellTexts m_texts;
     QCalendarWidget* m_calendar = nullptr;
     QSpinBox* m_year = nullptr;
     QComboBox* m_month = nullptr;

@@ -1,12 +1,14 @@
 #pragma once
 
+#include "shell/texts/shell_texts.h"
+
 class QDialog;
 class QDialogButtonBox;
 
 namespace corvane::shell {
 
-/// OK ("确定") and Cancel ("取消") for a dialog, accepting and rejecting it; the caller
+/// OK and Cancel for a dialog, accepting and rejecting it; the caller
 /// places the box in its layout.
-QDialogButtonBox* okCancelButtons(QDialog& dialog);
+QDialogButtonBox* okCancelButtons(QDialog& dialog, const ShellTexts& texts);
 
 } // namespace corvane::shell

@@ -38,17 +38,17 @@ std::optional<std::filesystem::path> helpPage(const std::filesystem::path& helpF
     return platform::findFileNoCase(helpFolder, "index.html");
 }
 
-HelpWindow::HelpWindow(QWidget* parent) : QDialog(parent)
+HelpWindow::HelpWindow(ShellTexts texts, QWidget* parent) : QDialog(parent), m_texts(std::move(texts))
 {
     setObjectName("HelpWindow");
-    setWindowTitle("帮助");
+    setWindowTitle(m_texts.text("HelpTitle", "帮助"));
     auto* layout = new QVBoxLayout(this);
     m_browser = new QTextBrowser(this);
     m_browser->setObjectName("browser");
     m_browser->setOpenExternalLinks(true);
     layout->addWidget(m_browser, 1);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
-    buttons->button(QDialogButtonBox::Close)->setText("关闭");
+    buttons->button(QDialogButtonBox::Close)->setText(m_texts.text("Close", "关闭"));
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::close);
     layout->addWidget(buttons);
     resize(720, 560);
@@ -58,7 +58,7 @@ void HelpWindow::showPage(const std::filesystem::path& page)
 {
     m_browser->setSearchPaths({QString::fromStdString(page.parent_path().string())});
     m_browser->setSource(QUrl::fromLocalFile(QString::fromStdString(page.string())));
-    setWindowTitle("帮助 - " + m_browser->documentTitle());
+    setWindowTitle(m_texts.text("HelpPageTitle", "帮助 - %1").arg(m_browser->documentTitle()));
 }
 
 } // namespace corvane::shell

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shell/texts/shell_texts.h"
+
 #include <QDialog>
 
 #include <filesystem>
@@ -22,13 +24,14 @@ std::optional<std::filesystem::path> helpPage(const std::filesystem::path& helpF
 class HelpWindow : public QDialog {
     Q_OBJECT
 public:
-    explicit HelpWindow(QWidget* parent = nullptr);
+    explicit HelpWindow(ShellTexts texts = {}, QWidget* parent = nullptr);
 
     void showPage(const std::filesystem::path& page);
     QTextBrowser* browser() const { return m_browser; }
 
 private:
     QTextBrowser* m_browser = nullptr;
+    ShellTexts m_texts;
 };
 
 } // namespace corvane::shell

@@ -8,38 +8,33 @@ namespace {
 
 struct StateName {
     const char* state;
-    const char* chinese;
-    const char* english;
+    const char* key;
+    const char* simplified;
 };
 
 constexpr std::array<StateName, 7> StateNames{{
-    {"queued", "排队中", "Queued"},
-    {"running", "执行中", "Running"},
-    {"done", "已完成", "Done"},
-    {"failed", "失败", "Failed"},
-    {"cancelled", "已取消", "Cancelled"},
-    {"registered", "已登记", "Registered"},
-    {"finished", "已结束", "Finished"},
+    {"queued", "JobStateQueued", "排队中"},
+    {"running", "JobStateRunning", "执行中"},
+    {"done", "JobStateDone", "已完成"},
+    {"failed", "JobStateFailed", "失败"},
+    {"cancelled", "JobStateCancelled", "已取消"},
+    {"registered", "JobStateRegistered", "已登记"},
+    {"finished", "JobStateFinished", "已结束"},
 }};
 
 } // namespace
 
-QString JobLabels::text(const char* chinese, const char* english) const
-{
-    return QString::fromUtf8(m_english ? english : chinese);
-}
-
 QString JobLabels::mode(int generationMode, bool periodic) const
 {
     if (periodic)
-        return text("周期", "Periodic");
+        return text("JobModePeriodic", "周期");
     switch (generationMode) {
     case 0:
-        return text("队列", "Queue");
+        return text("JobModeQueue", "队列");
     case 1:
-        return text("实时", "Immediate");
+        return text("JobModeImmediate", "实时");
     case 2:
-        return text("定时", "Timed");
+        return text("JobModeTimed", "定时");
     }
     return QString::number(generationMode);
 }
@@ -48,7 +43,7 @@ QString JobLabels::state(const std::string& state) const
 {
     for (const auto& name : StateNames)
         if (state == name.state)
-            return text(name.chinese, name.english);
+            return text(name.key, name.simplified);
     return QString::fromStdString(state);
 }
 

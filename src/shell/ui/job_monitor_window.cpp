@@ -46,11 +46,11 @@ bool cancellable(const std::string& state)
 
 } // namespace
 
-JobMonitorWindow::JobMonitorWindow(std::unique_ptr<JobSource> source, bool english, QWidget* parent)
-    : QWidget(parent, Qt::Window), m_source(std::move(source)), m_labels(english)
+JobMonitorWindow::JobMonitorWindow(std::unique_ptr<JobSource> source, ShellTexts texts, QWidget* parent)
+    : QWidget(parent, Qt::Window), m_source(std::move(source)), m_labels(std::move(texts))
 {
     setObjectName("JobMonitorWindow");
-    setWindowTitle(m_labels.text("作业监控", "Job monitor"));
+    setWindowTitle(m_labels.text("JobMonitorTitle", "作业监控"));
     buildLayout();
     m_timer = new QTimer(this);
     m_timer->setObjectName("refreshTimer");
@@ -69,18 +69,18 @@ void JobMonitorWindow::buildLayout()
     auto* bar = new QHBoxLayout;
     m_filter = new QLineEdit(this);
     m_filter->setObjectName("filter");
-    m_filter->setPlaceholderText(m_labels.text("作业号、程序或状态", "number, program or state"));
+    m_filter->setPlaceholderText(m_labels.text("JobFilterPlaceholder", "作业号、程序或状态"));
     m_filter->setClearButtonEnabled(true);
     m_stateFilter = new QComboBox(this);
     m_stateFilter->setObjectName("stateFilter");
-    m_stateFilter->addItem(m_labels.text("全部状态", "All states"), QString());
+    m_stateFilter->addItem(m_labels.text("JobAllStates", "全部状态"), QString());
     for (const char* state : FilteredStates)
         m_stateFilter->addItem(m_labels.state(state), QString::fromLatin1(state));
-    m_refresh = new QPushButton(m_labels.text("刷新(&R)", "&Refresh"), this);
+    m_refresh = new QPushButton(m_labels.text("Refresh", "刷新(&R)"), this);
     m_refresh->setObjectName("refresh");
-    bar->addWidget(new QLabel(m_labels.text("查找：", "Find:"), this));
+    bar->addWidget(new QLabel(m_labels.text("JobFind", "查找："), this));
     bar->addWidget(m_filter, 1);
-    bar->addWidget(new QLabel(m_labels.text("状态：", "State:"), this));
+    bar->addWidget(new QLabel(m_labels.text("JobStateFilter", "状态："), this));
     bar->addWidget(m_stateFilter);
     bar->addStretch(1);
     bar->addWidget(m_refresh);
@@ -92,15 +92,15 @@ void JobMonitorWindow::buildLayout()
     m_requests->setRootIsDecorated(false);
     m_requests->setAlternatingRowColors(true);
     m_requests->setUniformRowHeights(true);
-    m_requests->setHeaderLabels({m_labels.text("作业号", "Number"), m_labels.text("程序", "Program"),
-                                 m_labels.text("提交时间", "Submitted"), m_labels.text("方式", "Mode"),
-                                 m_labels.text("状态", "State"), m_labels.text("下次执行", "Next run"),
-                                 m_labels.text("最近结果", "Last outcome")});
+    m_requests->setHeaderLabels({m_labels.text("JobRequestNumber", "作业号"), m_labels.text("JobProgram", "程序"),
+                                 m_labels.text("JobSubmitted", "提交时间"), m_labels.text("JobMode", "方式"),
+                                 m_labels.text("JobState", "状态"), m_labels.text("JobNextRun", "下次执行"),
+                                 m_labels.text("JobLastOutcome", "最近结果")});
     m_requests->setSortingEnabled(true);
     m_requests->sortByColumn(NumberColumn, Qt::DescendingOrder);
 
     auto* detail = new QSplitter(Qt::Horizontal, splitter);
-    auto* conditionsBox = new QGroupBox(m_labels.text("查询条件", "Conditions"), detail);
+    auto* conditionsBox = new QGroupBox(m_labels.text("JobConditions", "查询条件"), detail);
     auto* conditionsLayout = new QVBoxLayout(conditionsBox);
     m_conditions = new QPlainTextEdit(conditionsBox);
     m_conditions->setObjectName("conditions");
@@ -113,25 +113,25 @@ void JobMonitorWindow::buildLayout()
     conditionsLayout->addWidget(m_conditions, 1);
     conditionsLayout->addWidget(m_upcoming);
 
-    auto* runsBox = new QGroupBox(m_labels.text("执行记录", "Runs"), detail);
+    auto* runsBox = new QGroupBox(m_labels.text("JobRuns", "执行记录"), detail);
     auto* runsLayout = new QVBoxLayout(runsBox);
     m_runs = new QTreeWidget(runsBox);
     m_runs->setObjectName("runs");
     m_runs->setRootIsDecorated(false);
     m_runs->setAlternatingRowColors(true);
-    m_runs->setHeaderLabels({m_labels.text("次", "Run"), m_labels.text("预定时间", "Due"),
-                             m_labels.text("状态", "State"), m_labels.text("尝试", "Attempts"),
-                             m_labels.text("开始", "Started"), m_labels.text("结束", "Ended"),
-                             m_labels.text("信息", "Message")});
+    m_runs->setHeaderLabels({m_labels.text("JobRunNumber", "次"), m_labels.text("JobDue", "预定时间"),
+                             m_labels.text("JobState", "状态"), m_labels.text("JobAttempts", "尝试"),
+                             m_labels.text("JobStarted", "开始"), m_labels.text("JobEnded", "结束"),
+                             m_labels.text("JobMessage", "信息")});
     const int timeWidth = m_runs->fontMetrics().horizontalAdvance("2026-12-31 23:59:59") + 16;
     for (const int column : {1, 4, 5})
         m_runs->setColumnWidth(column, timeWidth);
     auto* runButtons = new QHBoxLayout;
-    m_openReport = new QPushButton(m_labels.text("打开报表(&O)", "&Open report"), runsBox);
+    m_openReport = new QPushButton(m_labels.text("JobOpenReport", "打开报表(&O)"), runsBox);
     m_openReport->setObjectName("openReport");
-    m_rerun = new QPushButton(m_labels.text("重新执行(&E)", "Run &again"), runsBox);
+    m_rerun = new QPushButton(m_labels.text("JobRunAgainButton", "重新执行(&E)"), runsBox);
     m_rerun->setObjectName("rerun");
-    m_cancel = new QPushButton(m_labels.text("取消作业(&C)", "&Cancel job"), runsBox);
+    m_cancel = new QPushButton(m_labels.text("JobCancelButton", "取消作业(&C)"), runsBox);
     m_cancel->setObjectName("cancelJob");
     runButtons->addWidget(m_openReport);
     runButtons->addWidget(m_rerun);
@@ -188,7 +188,7 @@ void JobMonitorWindow::refresh()
     try {
         rows = m_source->requests();
     } catch (const std::exception& error) {
-        report(m_labels.text("无法读取作业：", "The jobs cannot be read: ") + qs(error.what()));
+        report(m_labels.text("JobsUnreadable", "无法读取作业：%1").arg(qs(error.what())));
         return;
     }
     fillRequests(rows);
@@ -293,7 +293,7 @@ void JobMonitorWindow::showDetail()
         try {
             detail = m_source->detail(number.toStdString());
         } catch (const std::exception& error) {
-            report(m_labels.text("无法读取作业 ", "Job ") + number + m_labels.text("：", ": ") + qs(error.what()));
+            report(m_labels.text("JobUnreadable", "无法读取作业 %1：%2").arg(number, qs(error.what())));
         }
     }
     QStringList lines;
@@ -307,7 +307,7 @@ void JobMonitorWindow::showDetail()
         upcoming << qs(due);
     // One time a line: a time cut in two reads badly.
     m_upcoming->setText(upcoming.isEmpty() ? QString()
-                                           : m_labels.text("以后五次执行：", "Next runs:") + '\n' + upcoming.join('\n'));
+                                           : m_labels.text("JobNextRuns", "以后五次执行：") + '\n' + upcoming.join('\n'));
     m_upcoming->setVisible(!upcoming.isEmpty());
     fillRuns(detail.runs, keepRun);
 }
@@ -357,15 +357,14 @@ void JobMonitorWindow::openReport()
     const std::string file = reportFileOf(*run);
     const auto viewer = platform::reportViewer();
     if (!viewer) {
-        report(m_labels.text("没有打开报表的程序（xdg-open 或 CORVANE_REPORT_VIEWER）",
-                             "No program opens reports (xdg-open or CORVANE_REPORT_VIEWER)"));
+        report(m_labels.text("JobNoReportViewer", "没有打开报表的程序（xdg-open 或 CORVANE_REPORT_VIEWER）"));
         return;
     }
     if (!platform::startViewer(*viewer, file)) {
-        report(m_labels.text("无法打开报表 ", "The report cannot be opened: ") + qs(file));
+        report(m_labels.text("JobReportCannotOpen", "无法打开报表 %1").arg(qs(file)));
         return;
     }
-    report(m_labels.text("已打开报表 ", "Opened ") + qs(file));
+    report(m_labels.text("JobReportOpened", "已打开报表 %1").arg(qs(file)));
 }
 
 void JobMonitorWindow::rerunSelected()
@@ -379,11 +378,11 @@ void JobMonitorWindow::rerunSelected()
     try {
         again = m_source->rerun(number.toStdString(), runNumber);
     } catch (const std::exception& error) {
-        report(m_labels.text("无法重新执行：", "Cannot run again: ") + qs(error.what()));
+        report(m_labels.text("JobCannotRunAgain", "无法重新执行：%1").arg(qs(error.what())));
         return;
     }
     refresh();
-    report(m_labels.text("作业 %1 第 %2 次执行已排队重新执行（第 %3 次）", "Run %2 of job %1 queued again as run %3")
+    report(m_labels.text("JobRunQueuedAgain", "作业 %1 第 %2 次执行已排队重新执行（第 %3 次）")
                .arg(number)
                .arg(runNumber)
                .arg(again));
@@ -396,20 +395,20 @@ void JobMonitorWindow::cancelSelected()
         return;
     const QString number = qs(request->number);
     const std::string question =
-        m_labels.text("确定要取消作业 %1（%2）吗？", "Cancel job %1 (%2)?").arg(number, qs(request->program)).toStdString();
+        m_labels.text("JobCancelQuestion", "确定要取消作业 %1（%2）吗？").arg(number, qs(request->program)).toStdString();
     const int answer = toolkit::messageDlg(question, toolkit::MsgDlgType::Confirmation,
                                            {toolkit::MsgDlgBtn::Yes, toolkit::MsgDlgBtn::No},
-                                           m_labels.text("作业监控", "Job monitor").toStdString());
+                                           m_labels.text("JobMonitorTitle", "作业监控").toStdString());
     if (answer != toolkit::modalResultOf(toolkit::MsgDlgBtn::Yes))
         return;
     try {
         m_source->cancel(number.toStdString());
     } catch (const std::exception& error) {
-        report(m_labels.text("无法取消作业：", "Cannot cancel the job: ") + qs(error.what()));
+        report(m_labels.text("JobCannotCancel", "无法取消作业：%1").arg(qs(error.what())));
         return;
     }
     refresh();
-    report(m_labels.text("作业 %1 已取消", "Job %1 cancelled").arg(number));
+    report(m_labels.text("JobCancelled", "作业 %1 已取消").arg(number));
 }
 
 } // namespace corvane::shell

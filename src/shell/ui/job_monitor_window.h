@@ -30,7 +30,7 @@ class JobMonitorWindow : public QWidget {
 public:
     static constexpr int RefreshMilliseconds = 5000;
 
-    JobMonitorWindow(std::unique_ptr<JobSource> source, bool english, QWidget* parent = nullptr);
+    JobMonitorWindow(std::unique_ptr<JobSource> source, ShellTexts texts = {}, QWidget* parent = nullptr);
     ~JobMonitorWindow() override;
 
     /// Reads the requests again, keeping the selected request and run and the scroll position.

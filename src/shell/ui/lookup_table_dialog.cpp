@@ -29,29 +29,33 @@ QString qs(const std::string& text)
 
 } // namespace
 
-QString LookupTableDialog::columnCaption(const QString& column)
+QString LookupTableDialog::columnCaption(const QString& column) const
 {
-    static const std::map<QString, QString> captions = {
+    // The simplified caption of each known column; its text key is "LookupColumn_" and the name.
+    static const std::map<QString, const char*> captions = {
         {"code", "编号"},         {"name", "名称"},        {"short_name", "简称"}, {"kind_name", "种类"},
         {"kind", "种类代码"},     {"swift_code", "SWIFT/BIC"}, {"address", "地址"}, {"phone", "电话"},
         {"title", "标题"},        {"line1", "第一行"},      {"line2", "第二行"},     {"line3", "第三行"},
         {"user_id", "用户"},      {"mobile", "手机"},      {"mail", "电子邮件"},    {"department", "部门"},
     };
     const auto found = captions.find(column.toLower());
-    return found == captions.end() ? column : found->second;
+    if (found == captions.end())
+        return column;
+    return m_texts.text(("LookupColumn_" + found->first).toStdString(), found->second);
 }
 
-LookupTableDialog::LookupTableDialog(LookupData& data, QWidget* parent) : QDialog(parent), m_data(data)
+LookupTableDialog::LookupTableDialog(LookupData& data, ShellTexts texts, QWidget* parent)
+    : QDialog(parent), m_data(data), m_texts(std::move(texts))
 {
     setObjectName("LookupTableDialog");
-    setWindowTitle(QString("查询 %1 %2").arg(qs(data.request().table), qs(data.request().kind)));
+    setWindowTitle(m_texts.text("LookupTitle", "查询 %1 %2").arg(qs(data.request().table), qs(data.request().kind)));
     auto* layout = new QVBoxLayout(this);
 
     auto* searchRow = new QHBoxLayout;
-    auto* searchLabel = new QLabel("查找(&S):", this);
+    auto* searchLabel = new QLabel(m_texts.text("LookupSearch", "查找(&S):"), this);
     m_search = new QLineEdit(this);
     m_search->setObjectName("search");
-    m_search->setPlaceholderText("编号开头或名称包含的文字");
+    m_search->setPlaceholderText(m_texts.text("LookupSearchPlaceholder", "编号开头或名称包含的文字"));
     m_search->setClearButtonEnabled(true);
     searchLabel->setBuddy(m_search);
     m_count = new QLabel(this);
@@ -72,7 +76,7 @@ LookupTableDialog::LookupTableDialog(LookupData& data, QWidget* parent) : QDialo
     m_table->setSortingEnabled(true);
     layout->addWidget(m_table, 1);
 
-    auto* buttons = okCancelButtons(*this);
+    auto* buttons = okCancelButtons(*this, m_texts);
     layout->addWidget(buttons);
     connect(m_table, &QTableWidget::cellDoubleClicked, this, [this] { accept(); });
     connect(m_search, &QLineEdit::textEdited, this, [this](const QString& text) { search(text); });
@@ -137,7 +141,7 @@ void LookupTableDialog::refill()
 void LookupTableDialog::updateCount()
 {
     const auto chosen = chosenRows().size();
-    m_count->setText(QString("共 %1 笔，已选 %2 笔").arg(m_table->rowCount()).arg(chosen));
+    m_count->setText(m_texts.text("LookupCount", "共 %1 笔，已选 %2 笔").arg(m_table->rowCount()).arg(chosen));
 }
 
 std::vector<std::size_t> LookupTableDialog::chosenRows() const

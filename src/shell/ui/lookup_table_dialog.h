@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shell/texts/shell_texts.h"
+
 #include <QDialog>
 #include <QStringList>
 
@@ -20,7 +22,7 @@ class LookupData;
 class LookupTableDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit LookupTableDialog(LookupData& data, QWidget* parent = nullptr);
+    explicit LookupTableDialog(LookupData& data, ShellTexts texts = {}, QWidget* parent = nullptr);
 
     /// The chosen rows as indexes into data.rows(), in the order shown.
     std::vector<std::size_t> chosenRows() const;
@@ -34,13 +36,14 @@ public:
     int chooseCodes(const QStringList& codes);
 
     /// The caption of a lookup column ("code" → "编号"); the column name when unknown.
-    static QString columnCaption(const QString& column);
+    QString columnCaption(const QString& column) const;
 
 private:
     void refill();
     void updateCount();
 
     LookupData& m_data;
+    ShellTexts m_texts;
     QLineEdit* m_search = nullptr;
     QTableWidget* m_table = nullptr;
     QLabel* m_count = nullptr;

@@ -21,17 +21,18 @@ QString qs(const std::string& text)
 
 } // namespace
 
-NoticesWindow::NoticesWindow(std::shared_ptr<NoticeSource> source, bool english, QWidget* parent)
-    : QWidget(parent, Qt::Window), m_source(std::move(source)), m_english(english)
+NoticesWindow::NoticesWindow(std::shared_ptr<NoticeSource> source, ShellTexts texts, QWidget* parent)
+    : QWidget(parent, Qt::Window), m_source(std::move(source)), m_texts(std::move(texts))
 {
     setObjectName("noticesWindow");
-    setWindowTitle(english ? "Notices" : "通知");
+    setWindowTitle(m_texts.text("NoticesTitle", "通知"));
     auto* layout = new QVBoxLayout(this);
     auto* splitter = new QSplitter(Qt::Vertical, this);
     m_table = new QTreeWidget(splitter);
     m_table->setObjectName("notices");
     m_table->setRootIsDecorated(false);
-    m_table->setHeaderLabels(english ? QStringList{"Time", "Request", "Notice"} : QStringList{"时间", "作业号", "通知"});
+    m_table->setHeaderLabels({m_texts.text("NoticeTime", "时间"), m_texts.text("NoticeRequest", "作业号"),
+                              m_texts.text("NoticeTitle", "通知")});
     m_table->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     m_table->header()->setStretchLastSection(true);
     m_body = new QPlainTextEdit(splitter);
@@ -40,7 +41,7 @@ NoticesWindow::NoticesWindow(std::shared_ptr<NoticeSource> source, bool english,
     splitter->setStretchFactor(0, 3);
     splitter->setStretchFactor(1, 2);
     layout->addWidget(splitter, 1);
-    auto* refresh = new QPushButton(english ? "&Refresh" : "刷新(&R)", this);
+    auto* refresh = new QPushButton(m_texts.text("Refresh", "刷新(&R)"), this);
     refresh->setObjectName("refresh");
     m_status = new QLabel(this);
     m_status->setObjectName("status");
@@ -80,8 +81,8 @@ void NoticesWindow::refresh()
     }
     if (m_table->topLevelItemCount() > 0)
         m_table->setCurrentItem(m_table->topLevelItem(0));
-    m_status->setText(m_english ? QString("%1 notice(s), %2 new").arg(m_notices.size()).arg(unread.size())
-                                : QString("共 %1 条通知，%2 条新通知").arg(m_notices.size()).arg(unread.size()));
+    m_status->setText(
+        m_texts.text("NoticesCount", "共 %1 条通知，%2 条新通知").arg(m_notices.size()).arg(unread.size()));
     if (unread.empty())
         return;
     try {

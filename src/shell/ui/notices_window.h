@@ -1,5 +1,6 @@
 #pragma once
 
+#include "shell/texts/shell_texts.h"
 #include "shell/ui/notice_source.h"
 
 #include <QWidget>
@@ -18,7 +19,7 @@ namespace corvane::shell {
 class NoticesWindow : public QWidget {
     Q_OBJECT
 public:
-    NoticesWindow(std::shared_ptr<NoticeSource> source, bool english, QWidget* parent = nullptr);
+    NoticesWindow(std::shared_ptr<NoticeSource> source, ShellTexts texts = {}, QWidget* parent = nullptr);
 
     /// Reads the notices again and marks the unread ones it shows read.
     void refresh();
@@ -38,7 +39,7 @@ private:
     void showSelected();
 
     std::shared_ptr<NoticeSource> m_source;
-    bool m_english;
+    ShellTexts m_texts;
     std::vector<NoticeRow> m_notices;
     QTreeWidget* m_table = nullptr;
     QPlainTextEdit* m_body = nullptr;

@@ -10,10 +10,11 @@
 
 namespace corvane::shell {
 
-PhraseDialog::PhraseDialog(const std::vector<std::string>& phrases, QWidget* parent) : QDialog(parent)
+PhraseDialog::PhraseDialog(const std::vector<std::string>& phrases, const ShellTexts& texts, QWidget* parent)
+    : QDialog(parent)
 {
     setObjectName("PhraseDialog");
-    setWindowTitle("选择常用语");
+    setWindowTitle(texts.text("PhraseTitle", "选择常用语"));
     auto* layout = new QVBoxLayout(this);
     m_list = new QListWidget(this);
     m_list->setObjectName("phrases");
@@ -22,9 +23,9 @@ PhraseDialog::PhraseDialog(const std::vector<std::string>& phrases, QWidget* par
     if (m_list->count() > 0)
         m_list->setCurrentRow(0);
     else
-        layout->addWidget(new QLabel("还没有常用语。", this));
+        layout->addWidget(new QLabel(texts.text("PhraseNone", "还没有常用语。"), this));
     layout->addWidget(m_list, 1);
-    auto* buttons = okCancelButtons(*this);
+    auto* buttons = okCancelButtons(*this, texts);
     layout->addWidget(buttons);
     connect(m_list, &QListWidget::itemDoubleClicked, this, [this] { accept(); });
     resize(420, 320);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shell/texts/shell_texts.h"
+
 #include <QDialog>
 
 #include <string>
@@ -13,7 +15,7 @@ namespace corvane::shell {
 class PhraseDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit PhraseDialog(const std::vector<std::string>& phrases, QWidget* parent = nullptr);
+    PhraseDialog(const std::vector<std::string>& phrases, const ShellTexts& texts, QWidget* parent = nullptr);
 
     /// The chosen phrase, "" when none is chosen.
     std::string phrase() const;

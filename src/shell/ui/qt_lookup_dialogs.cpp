@@ -13,7 +13,8 @@
 
 namespace corvane::shell {
 
-QtLookupDialogs::QtLookupDialogs(ErpDatabases& databases, QWidget* parent) : m_databases(databases), m_parent(parent)
+QtLookupDialogs::QtLookupDialogs(ErpDatabases& databases, ShellTexts texts, QWidget* parent)
+    : m_databases(databases), m_texts(std::move(texts)), m_parent(parent)
 {
 }
 
@@ -32,7 +33,7 @@ int QtLookupDialogs::run(QDialog& dialog)
 
 std::vector<std::size_t> QtLookupDialogs::chooseRows(LookupData& data)
 {
-    LookupTableDialog dialog(data, m_parent ? m_parent.data() : QApplication::activeWindow());
+    LookupTableDialog dialog(data, m_texts, m_parent ? m_parent.data() : QApplication::activeWindow());
     if (run(dialog) != QDialog::Accepted)
         return {};
     return dialog.chosenRows();
@@ -40,7 +41,7 @@ std::vector<std::size_t> QtLookupDialogs::chooseRows(LookupData& data)
 
 std::string QtLookupDialogs::pickDate(bool rocCalendar, const std::string& baseDate, const std::string&)
 {
-    DatePickerDialog dialog(rocCalendar, baseDate, m_parent ? m_parent.data() : QApplication::activeWindow());
+    DatePickerDialog dialog(rocCalendar, baseDate, m_texts, m_parent ? m_parent.data() : QApplication::activeWindow());
     if (run(dialog) != QDialog::Accepted)
         return {};
     return dialog.dateText();
@@ -54,7 +55,7 @@ std::string QtLookupDialogs::pickPhrase(const std::string& userId, const std::st
     } catch (const erpdb::DbError& error) {
         throw DispatchError(error.what());
     }
-    PhraseDialog dialog(phrases, m_parent ? m_parent.data() : QApplication::activeWindow());
+    PhraseDialog dialog(phrases, m_texts, m_parent ? m_parent.data() : QApplication::activeWindow());
     if (run(dialog) != QDialog::Accepted)
         return {};
     return dialog.phrase();

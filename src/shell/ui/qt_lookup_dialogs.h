@@ -1,6 +1,7 @@
 #pragma once
 
 #include "shell/services/lookup_dialogs.h"
+#include "shell/texts/shell_texts.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -21,7 +22,7 @@ public:
     /// (choose, accept, reject). Tests and the unattended run drive the dialogs so.
     using ShownHook = std::function<void(QDialog& dialog)>;
 
-    QtLookupDialogs(ErpDatabases& databases, QWidget* parent = nullptr);
+    QtLookupDialogs(ErpDatabases& databases, ShellTexts texts = {}, QWidget* parent = nullptr);
 
     void setParent(QWidget* parent) { m_parent = parent; }
     void setShownHook(ShownHook hook) { m_shown = std::move(hook); }
@@ -34,6 +35,7 @@ private:
     int run(QDialog& dialog);
 
     ErpDatabases& m_databases;
+    ShellTexts m_texts;
     QPointer<QWidget> m_parent;
     ShownHook m_shown;
 };

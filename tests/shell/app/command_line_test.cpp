@@ -40,7 +40,7 @@ TEST(ShellCommandLine, TheClientSettingsSayWhetherTheServerIsInProcess)
         {"localhost reaches a server process", "localhost", false, "localhost:211"},
         {"the first of several servers, with its own port", "[::1]:2110;inprocess", false, "[::1]:2110"},
     };
-    const ShellInstallation installation;
+    ShellInstallation installation;
     for (const auto& c : cases) {
         installation.setServer(c.computerName, 211);
         const shell::ShellEnvironment environment = installation.environment();

@@ -140,7 +140,9 @@ protected:
 
     std::unique_ptr<JobMonitorWindow> openWindow(const std::string& user = "796", bool english = false)
     {
-        auto window = std::make_unique<JobMonitorWindow>(std::make_unique<ServerJobSource>(m_server, user), english);
+        auto window = std::make_unique<JobMonitorWindow>(
+            std::make_unique<ServerJobSource>(m_server, user),
+            english ? ShellTexts::forCodePage("437", {CORVANE_LANGUAGE_DIR}) : ShellTexts());
         window->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
         return window;

@@ -74,10 +74,24 @@ shell::ShellOptions ShellInstallation::options() const
     return options;
 }
 
-void ShellInstallation::setServer(const std::string& address, int port) const
+void ShellInstallation::setServer(const std::string& address, int port)
 {
-    m_dir.write("Client/CorvaneC.ini", "[CodePage]\nUICodePage = 936\n[Server Information]\nComputerName = " + address
-                                           + "\nServerPort = " + std::to_string(port) + "\n");
+    m_serverAddress = address;
+    m_serverPort = port;
+    writeClientSettings();
+}
+
+void ShellInstallation::setCodePage(const std::string& codePage)
+{
+    m_codePage = codePage;
+    writeClientSettings();
+}
+
+void ShellInstallation::writeClientSettings() const
+{
+    m_dir.write("Client/CorvaneC.ini", "[CodePage]\nUICodePage = " + m_codePage
+                                           + "\n[Server Information]\nComputerName = " + m_serverAddress
+                                           + "\nServerPort = " + std::to_string(m_serverPort) + "\n");
 }
 
 std::string ShellInstallation::queryText(const std::string& sql, const std::string& parameter) const

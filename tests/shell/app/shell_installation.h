@@ -34,12 +34,19 @@ public:
     std::string queryText(const std::string& sql, const std::string& parameter) const;
     void execute(const std::string& sql, const std::string& parameter) const;
     /// Points CorvaneC.ini at an application server (ComputerName, ServerPort).
-    void setServer(const std::string& address, int port) const;
+    void setServer(const std::string& address, int port);
+    /// CorvaneC.ini's interface code page (936 unless set).
+    void setCodePage(const std::string& codePage);
 
     static std::filesystem::path pluginFolder();
 
 private:
+    void writeClientSettings() const;
+
     TempDir m_dir;
+    std::string m_serverAddress;
+    int m_serverPort = 0;
+    std::string m_codePage = "936";
     std::unique_ptr<ScopedEnv> m_registry;
 };
 
