@@ -25,6 +25,7 @@ set(layers
   module/forms
   plugin
   shell/services
+  shell/texts
   shell/queue_manager
   shell/ui
   shell/app)
@@ -57,5 +58,6 @@ set(module/forms_may module/host ${module/host_may})
 set(plugin_may module/host module/edition toolkit platform sdk)
 set(shell/services_may erpdb config platform sdk)
 set(shell/queue_manager_may config platform sdk)
-set(shell/ui_may shell/services erpdb toolkit platform sdk)
-set(shell/app_may shell/ui shell/services appserver/client config erpdb toolkit platform sdk)
+set(shell/texts_may platform)
+set(shell/ui_may shell/texts shell/services erpdb toolkit platform sdk)
+set(shell/app_may shell/ui shell/texts shell/services appserver/client config erpdb toolkit platform sdk)
