@@ -186,4 +186,15 @@ std::optional<std::string> codePageToUtf8(std::string_view bytes, int codePage)
     return utf16ToUtf8(*decoded);
 }
 
+std::string languageCodeOf(std::string_view codePage)
+{
+    if (codePage == "936")
+        return "CHS";
+    if (codePage == "950")
+        return "CHT";
+    if (codePage == "437")
+        return "ENG";
+    return {};
+}
+
 } // namespace corvane::platform

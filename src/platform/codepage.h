@@ -24,4 +24,8 @@ std::optional<std::string> encodeCodePage(std::u16string_view text, int codePage
 std::optional<std::string> utf8ToCodePage(std::string_view text, int codePage);
 std::optional<std::string> codePageToUtf8(std::string_view bytes, int codePage);
 
+/// The language folder of an interface code page, where the language files of the
+/// plug-in and of the shell lie: "936" gives "CHS", "950" "CHT", "437" "ENG", any other "".
+std::string languageCodeOf(std::string_view codePage);
+
 } // namespace corvane::platform

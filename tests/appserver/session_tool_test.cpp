@@ -4,15 +4,13 @@
 #include "appserver_fixture.h"
 
 #include "appserver/client/session_credentials.h"
+#include "support/dead_port.h"
 #include "support/program_run.h"
 #include "support/server_process.h"
 
 #include <gmock/gmock.h>
 
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace corvane::test {
 namespace {
@@ -26,28 +24,6 @@ ProgramRun runTool(const std::vector<std::string>& args, const std::string& inpu
 {
     return runProgram(CORVANE_SESSION_EXE, args, input);
 }
-
-// A loopback port that is bound but never listens: connecting to it is refused.
-class DeadPort {
-public:
-    DeadPort()
-    {
-        m_fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address {};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        ::bind(m_fd, reinterpret_cast<sockaddr*>(&address), length);
-        ::getsockname(m_fd, reinterpret_cast<sockaddr*>(&address), &length);
-        m_port = ntohs(address.sin_port);
-    }
-    ~DeadPort() { ::close(m_fd); }
-    int port() const { return m_port; }
-
-private:
-    int m_fd = -1;
-    int m_port = 0;
-};
 
 class SessionToolTest : public ::testing::Test {
 protected:

@@ -2,6 +2,7 @@
 // application server, its web data prepared by the real server module, the site of the
 // application server (started here on loopback over the same installation) asked whether
 // it is there, and the page handed to the desktop's opener, a script that records it.
+#include "support/dead_port.h"
 #include "support/temp_dir.h"
 #include "support/test_host.h"
 
@@ -30,9 +31,6 @@
 #include <string>
 #include <thread>
 
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 namespace corvane::test {
 namespace {
@@ -44,19 +42,6 @@ bool contains(const std::string& text, const std::string& part)
     return text.find(part) != std::string::npos;
 }
 
-/// A loopback port that nothing listens on.
-int closedPort()
-{
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    close(fd);
-    return ntohs(address.sin_port);
-}
 
 class WebReportTest : public ::testing::Test {
 protected:
@@ -284,7 +269,8 @@ TEST_F(WebReportTest, AnUnreachableSiteIsReportedAndNothingOpens)
 {
     if (testedEdition() == 7)
         GTEST_SKIP() << "edition 7.0 has no web report";
-    setSite("http://127.0.0.1:" + std::to_string(closedPort()));
+    const DeadPort dead;
+    setSite("http://127.0.0.1:" + std::to_string(dead.port()));
     create();
     std::vector<std::string> boxes;
     host.whileShown([&] { boxes = pressWeb(); });

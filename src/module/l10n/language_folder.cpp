@@ -2,20 +2,10 @@
 
 #include "config/corvane_ini_c.h"
 #include "config/corvane_ini_s.h"
+#include "platform/codepage.h"
 #include "platform/paths.h"
 
 namespace corvane::module {
-
-std::string languageCodeOf(std::string_view codePage)
-{
-    if (codePage == "936")
-        return "CHS";
-    if (codePage == "950")
-        return "CHT";
-    if (codePage == "437")
-        return "ENG";
-    return {};
-}
 
 std::string LanguageFolder(TDesignType designType)
 {
@@ -30,7 +20,7 @@ std::string LanguageFolder(TDesignType designType)
         installFolder = settings.ClientPath;
         codePage = settings.UICodePage;
     }
-    const std::string code = languageCodeOf(codePage);
+    const std::string code = platform::languageCodeOf(codePage);
     // Without an installation folder the language folder would depend on the working
     // folder; there is none then.
     if (code.empty() || installFolder.empty())

@@ -15,9 +15,6 @@ namespace corvane::module {
 /// folder is set, or the folder does not exist; file names are then used bare.
 std::string LanguageFolder(TDesignType designType);
 
-/// The language code of a code page ("936" gives "CHS"), or "" for any other.
-std::string languageCodeOf(std::string_view codePage);
-
 /// A language package name names a file inside the language folder and nothing else:
 /// not empty, no path separators, not "." or "..", no control characters.
 bool isLanguagePackageName(std::string_view name);

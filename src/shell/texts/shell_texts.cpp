@@ -1,25 +1,10 @@
 #include "shell/texts/shell_texts.h"
 
+#include "platform/codepage.h"
 #include "platform/ini_file.h"
 #include "platform/paths.h"
 
 namespace corvane::shell {
-
-namespace {
-
-// The language folder of a code page, named as the plug-in's language files are.
-std::string languageCodeOf(std::string_view codePage)
-{
-    if (codePage == "936")
-        return "CHS";
-    if (codePage == "950")
-        return "CHT";
-    if (codePage == "437")
-        return "ENG";
-    return {};
-}
-
-} // namespace
 
 ShellTexts ShellTexts::fromFile(const std::filesystem::path& file)
 {
@@ -34,7 +19,7 @@ ShellTexts ShellTexts::fromFile(const std::filesystem::path& file)
 
 ShellTexts ShellTexts::forCodePage(std::string_view codePage, const std::vector<std::filesystem::path>& folders)
 {
-    const std::string code = languageCodeOf(codePage);
+    const std::string code = platform::languageCodeOf(codePage);
     if (code.empty())
         return {};
     for (const auto& folder : folders) {

@@ -1,37 +1,17 @@
 #include "support/http_stand_in.h"
 #include "libs/downloader/kwdownload_library.h"
 
+#include "support/dead_port.h"
 #include "support/temp_dir.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
+using corvane::test::DeadPort;
 using corvane::test::HttpStandIn;
 using corvane::test::KwDownLoadLibrary;
 using corvane::test::ScopedEnv;
 using testing::HasSubstr;
-
-namespace {
-
-/// A loopback port that nothing listens on.
-int closedPort()
-{
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    close(fd);
-    return ntohs(address.sin_port);
-}
-
-} // namespace
 
 // Any answer means the site is there; only no answer, or an address that is not the web's,
 // fails.
@@ -41,6 +21,7 @@ TEST(KWGetAddress, AnswersWhetherASiteIsThere)
     const KwDownLoadLibrary library;
     HttpStandIn http;
     http.serve("page", "<html></html>");
+    const DeadPort dead;
     const struct {
         const char* desc;
         std::string address;
@@ -51,7 +32,7 @@ TEST(KWGetAddress, AnswersWhetherASiteIsThere)
         {"a page", http.address("/files/page?UserID=796&SendKey=20240501120000"), 1, 200, ""},
         {"a page that is not there", http.address("/files/none"), 1, 404, ""},
         {"through a redirect", http.address("/moved/page"), 1, 200, ""},
-        {"nothing listens", "http://127.0.0.1:" + std::to_string(closedPort()) + "/Server/ReportView.aspx", 0, 0,
+        {"nothing listens", "http://127.0.0.1:" + std::to_string(dead.port()) + "/Server/ReportView.aspx", 0, 0,
          "127.0.0.1"},
         {"a redirect to ftp", http.address("/to-ftp"), 0, 302, "ftp"},
         {"not a web address", "ftp://127.0.0.1/x", 0, 0, "only http and https"},

@@ -4,6 +4,7 @@
 #include "shell_installation.h"
 
 #include "shell/app/shell_options.h"
+#include "support/dead_port.h"
 #include "support/server_process.h"
 
 #include <QProcess>
@@ -12,10 +13,6 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 namespace corvane::shell {
 namespace {
@@ -158,19 +155,11 @@ TEST(Batch, SubmitsToARemoteServer)
 TEST(Batch, RemoteServerThatCannotBeReached)
 {
     ShellInstallation installation;
-    // Bound but never listening: a connection to it is refused.
-    const int socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address {};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    ASSERT_EQ(::bind(socket, reinterpret_cast<sockaddr*>(&address), length), 0);
-    ::getsockname(socket, reinterpret_cast<sockaddr*>(&address), &length);
-    const std::string port = std::to_string(ntohs(address.sin_port));
+    const test::DeadPort dead;
+    const std::string port = std::to_string(dead.port());
     installation.setServer("localhost", std::stoi(port));
     const test::ScopedEnv session("CORVANE_SESSION_FILE", (installation.root() / "session").string());
     const ShellRun run = runShell(installation, {"--batch", R"({"program": "BANKLIST"})"});
-    ::close(socket);
     EXPECT_EQ(run.exitCode, ExitPluginFailed) << run.err;
     EXPECT_NE(run.err.find("无法连接应用服务器 localhost:" + port), std::string::npos) << run.err;
     EXPECT_TRUE(run.out.empty()) << run.out;
